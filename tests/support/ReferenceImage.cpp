@@ -26,12 +26,15 @@ void flattenTree(cocos2d::Node* node, std::vector<std::pair<cocos2d::Node*, floa
 
 // What the legibility check finds in the frame: on stderr with QARN_LEGIBILITY_REPORT=1, and a
 // failure for each finding of a failing kind.
-void checkFrameLegibility(cocos2d::Node* node, const cocos2d::Image& frame, const std::string& referencePath)
+void checkFrameLegibility(cocos2d::Node* node, const cocos2d::Image& frame, const std::string& referencePath,
+                          const std::vector<LegibilityExcuse>& excuses)
 {
     const char* report = std::getenv("QARN_LEGIBILITY_REPORT");
     const bool reporting = report && std::string(report) == "1";
     const FrameView view{frame.getData(), frame.getWidth(), frame.getHeight(), true, 1.f};
-    const std::vector<LegibilityFinding> findings = checkLegibility(node, view);
+    LegibilityOptions options;
+    options.excuses = excuses;
+    const std::vector<LegibilityFinding> findings = checkLegibility(node, view, options);
     const std::string state = referencePath.substr(referencePath.rfind('/') + 1);
     if (reporting)
         std::fprintf(stderr, "[legibility] %s: %zu finding(s)\n", state.c_str(), findings.size());
@@ -151,7 +154,8 @@ bool writeReferenceRequested()
 }
 
 void expectFrameMatchesReference(cocos2d::Node* node, const std::string& referencePath, const std::string& actualPath,
-                                 bool flattenGlobalZ, const std::vector<IgnoredRegion>& ignored)
+                                 bool flattenGlobalZ, const std::vector<IgnoredRegion>& ignored,
+                                 const std::vector<LegibilityExcuse>& excuses)
 {
     Canvas canvas(kFrameWidth, kFrameHeight);
     std::vector<std::pair<cocos2d::Node*, float>> saved;
@@ -161,7 +165,7 @@ void expectFrameMatchesReference(cocos2d::Node* node, const std::string& referen
     for (const auto& entry : saved)
         entry.first->setGlobalZOrder(entry.second);
     ASSERT_TRUE(drawn);
-    checkFrameLegibility(node, *canvas.image(), referencePath);
+    checkFrameLegibility(node, *canvas.image(), referencePath, excuses);
     const std::vector<unsigned char> bytes = halfSize(*canvas.image(), true);
     cocos2d::Image actual;
     ASSERT_TRUE(

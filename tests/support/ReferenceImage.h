@@ -52,9 +52,13 @@ ImageDifference compareWithReference(const unsigned char* actualRgba, const coco
 
 bool writeReferenceRequested(); // QARN_WRITE_REFERENCE=1
 
-// Legibility findings that fail a reference comparison: the kinds no checked frame shows. The other
-// kinds are listed with QARN_LEGIBILITY_REPORT=1 and fail nothing until their findings are mended.
-constexpr LegibilityKind kFailingLegibilityKinds[] = {LegibilityKind::RawValue};
+// Legibility findings that fail a reference comparison: the kinds no checked frame shows unexcused.
+// The other kinds are listed with QARN_LEGIBILITY_REPORT=1 and fail nothing until their findings
+// are mended.
+constexpr LegibilityKind kFailingLegibilityKinds[] = {
+    LegibilityKind::RawValue, LegibilityKind::OutsidePanel, LegibilityKind::OutsideViewport,
+    LegibilityKind::Overlap,  LegibilityKind::StaleExcuse,
+};
 
 // A part of the frame left out of the comparison (half-size pixels from the top left, right and
 // bottom exclusive), and why it cannot be compared.
@@ -66,12 +70,13 @@ struct IgnoredRegion {
 // Draws node at kFrameWidth x kFrameHeight and compares its half size with the picture at
 // referencePath, leaving the frame at actualPath when they differ; with QARN_WRITE_REFERENCE=1 the
 // reference is rewritten and the test skipped; what the legibility check (LegibilityCheck.h) finds
-// in the frame fails the test when of a kind in kFailingLegibilityKinds, and with
-// QARN_LEGIBILITY_REPORT=1 goes to stderr. The offscreen
+// in the frame fails the test when of a kind in kFailingLegibilityKinds and not excused (an excuse
+// matching nothing fails too), and with QARN_LEGIBILITY_REPORT=1 goes to stderr. The offscreen
 // texture ends its pass before commands of a positive global z run, so a tree whose overlays carry
 // one is drawn with global z flattened (those overlays must be last by local z as well). The
 // ignored regions are taken from the reference before comparing.
 void expectFrameMatchesReference(cocos2d::Node* node, const std::string& referencePath, const std::string& actualPath,
-                                 bool flattenGlobalZ = false, const std::vector<IgnoredRegion>& ignored = {});
+                                 bool flattenGlobalZ = false, const std::vector<IgnoredRegion>& ignored = {},
+                                 const std::vector<LegibilityExcuse>& excuses = {});
 
 } // namespace rendertest

@@ -268,9 +268,9 @@ TEST_F(PetAction, Screenshot)
     for (int i = 0; i < 24; ++i)
         frame(kDt);
     EXPECT_GT(scene->holder(0)->getPositionX() - home.x, 50.0f) << "out at the target";
-    rendertest::expectFrameMatchesReference(
-        scene, qarn::test::sourceDir() + "/tests/client/battle/action-reference.png",
-        qarn::test::binaryDir() + "/battle-action-actual.png", true, {kActingRigRegion, kOpponentRigRegion});
+    rendertest::expectFrameMatchesReference(scene,
+                                            qarn::test::sourceDir() + "/tests/client/battle/action-reference.png",
+                                            qarn::test::binaryDir() + "/battle-action-actual.png", true);
     for (int i = 0; i < 600 && completions == 0; ++i)
         frame(kDt);
     EXPECT_EQ(completions, 1);

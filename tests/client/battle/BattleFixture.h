@@ -40,6 +40,7 @@
 #include "network/GameApiClient.h"
 #include "platform/CCFileUtils.h"
 #include "testing/EngineHarness.h"
+#include "testing/OffscreenGL.h"
 #include "ui/GameNotification.h"
 #include "ui/UiClock.h"
 #include "ui/UiLayoutDocument.h"
@@ -47,17 +48,6 @@
 namespace battletest {
 
 namespace fs = std::filesystem;
-
-// Rigs of the stage frames (half-size pixels) whose pose on the frames after they appear varies
-// between runs of the same test, with what the tests before it in the process loaded: the opponent's
-// and the player's standing rigs, the player's rig stepping forward to act, the support pet arriving
-// on the player's side, and the striking rig of the zoomed cinematic. Their boxes are left out of the
-// reference comparisons.
-inline const rendertest::IgnoredRegion kPlayerRigRegion{74, 226, 106, 268, "the player's rig's pose varies"};
-inline const rendertest::IgnoredRegion kActingRigRegion{134, 226, 166, 268, "the acting rig's pose varies"};
-inline const rendertest::IgnoredRegion kOpponentRigRegion{492, 226, 528, 268, "the opponent's rig's pose varies"};
-inline const rendertest::IgnoredRegion kSupportRigRegion{207, 230, 238, 268, "the support rig's pose varies"};
-inline const rendertest::IgnoredRegion kCinematicRigRegion{107, 190, 148, 241, "the zoomed rig's pose varies"};
 
 // The step of the tests that time the stage and the feedback to a hundredth of a second.
 constexpr float kFrame = 0.01f;
@@ -81,6 +71,10 @@ public:
     void SetUp() override
     {
         qarn::threading::CocosThread::bindCurrentThread();
+        // A rig is measured once a process, from its pixels when a GL context exists: with one from
+        // the start every case measures and poses it alike, whatever ran before.
+        std::string glError;
+        ASSERT_TRUE(cocos2d::testing::ensureOffscreenGLContext(64, 64, &glError)) << glError;
         qarn::test::StandInServer::Options options;
         options.contentDir = qarn::test::binaryDir() + "/stand-in/store";
         server() = std::make_unique<qarn::test::StandInServer>(options);

@@ -875,16 +875,19 @@ TEST_F(BattleHud, Screenshots)
     ASSERT_NE(scene->sideNode(false), nullptr);
     scene->showPassiveSkillNotice(false, 11102, "Hồi máu");
     run(0.3f);
+    // At 1.5 times the starting HP the second bar fills half the width; the text stays centred on
+    // the whole bar.
     rendertest::expectFrameMatchesReference(scene, qarn::test::sourceDir() + "/tests/client/battle/hud-reference.png",
-                                            qarn::test::binaryDir() + "/battle-hud-actual.png", false,
-                                            {kPlayerRigRegion, kOpponentRigRegion});
+                                            qarn::test::binaryDir() + "/battle-hud-actual.png", false, {},
+                                            {{"battle-hp-value", rendertest::LegibilityKind::OutsidePanel,
+                                              "the HP text is centred on the bar, over a partly filled upper layer"}});
 
     scene->showPetInfo(false, 0);
     run(0.4f);
     ASSERT_NE(scene->getChildByName(BattleScene::kPetInfoLayerName), nullptr);
-    rendertest::expectFrameMatchesReference(
-        scene, qarn::test::sourceDir() + "/tests/client/battle/pet-card-reference.png",
-        qarn::test::binaryDir() + "/battle-pet-card-actual.png", true, {kPlayerRigRegion, kOpponentRigRegion});
+    rendertest::expectFrameMatchesReference(scene,
+                                            qarn::test::sourceDir() + "/tests/client/battle/pet-card-reference.png",
+                                            qarn::test::binaryDir() + "/battle-pet-card-actual.png", true);
 }
 
 } // namespace

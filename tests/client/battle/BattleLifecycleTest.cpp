@@ -529,8 +529,7 @@ TEST_F(Lifecycle, SupportEntranceScreenshot)
     ASSERT_GE(secondsUntil([&landed] { return landed; }, 20.0f), 0.0f);
     rendertest::expectFrameMatchesReference(scene,
                                             qarn::test::sourceDir() + "/tests/client/battle/support-reference.png",
-                                            qarn::test::binaryDir() + "/battle-support-actual.png", true,
-                                            {kPlayerRigRegion, kOpponentRigRegion, kSupportRigRegion});
+                                            qarn::test::binaryDir() + "/battle-support-actual.png", true);
 }
 
 } // namespace

@@ -842,8 +842,7 @@ TEST_F(Stage, Screenshot)
     scene->showPetHpChange(false, 250);
     advance(0.3f);
     rendertest::expectFrameMatchesReference(scene, qarn::test::sourceDir() + "/tests/client/battle/stage-reference.png",
-                                            qarn::test::binaryDir() + "/battle-stage-actual.png", true,
-                                            {kPlayerRigRegion, kOpponentRigRegion});
+                                            qarn::test::binaryDir() + "/battle-stage-actual.png", true);
 }
 
 } // namespace

@@ -592,9 +592,9 @@ TEST_F(SpecialSkill, CinematicLooksAsChecked)
     for (int i = 0; i < 60; ++i)
         frame();
     ASSERT_TRUE(scene->specialCinematicPlaying());
-    rendertest::expectFrameMatchesReference(
-        scene, qarn::test::sourceDir() + "/tests/client/battle/cinematic-reference.png",
-        qarn::test::binaryDir() + "/battle-special-actual.png", true, {kCinematicRigRegion});
+    rendertest::expectFrameMatchesReference(scene,
+                                            qarn::test::sourceDir() + "/tests/client/battle/cinematic-reference.png",
+                                            qarn::test::binaryDir() + "/battle-special-actual.png", true);
 }
 
 } // namespace

@@ -21,19 +21,22 @@ namespace {
 
 const char* kReferenceFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-void referenceLabel(Node* parent, const std::string& name, const std::string& text, float size, float x, float y)
+void referenceLabel(Node* parent, const std::string& name, const std::string& text, float size, float x, float y,
+                    const Color4B& colour = Color4B(74, 44, 20, 255))
 {
     Label* label = Label::createWithTTF(text, kReferenceFont, size);
     label->setName(name);
     label->setAnchorPoint(Vec2::ZERO);
     label->setPosition(Vec2(x, y));
-    label->setTextColor(Color4B(74, 44, 20, 255));
+    label->setTextColor(colour);
     parent->addChild(label);
 }
 
 struct ReferenceDialogText {
     std::string title = "Pet handbook";
     std::string name = "Fire fox";
+    Vec2 nameAt = Vec2(360, 380);
+    Color4B nameColour = Color4B(74, 44, 20, 255);
     std::string price = "Price: 1150";
     std::string count = "x 3";
     Color4B icon = Color4B(200, 60, 40, 255);
@@ -50,7 +53,7 @@ Node* referenceDialog(const ReferenceDialogText& text)
     panel->setPosition(Vec2(320, 150));
     root->addChild(panel);
     referenceLabel(root, "title", text.title, 26, 360, 450);
-    referenceLabel(root, "name", text.name, 20, 360, 380);
+    referenceLabel(root, "name", text.name, 20, text.nameAt.x, text.nameAt.y, text.nameColour);
     referenceLabel(root, "price", text.price, 14, 360, 330);
     Sprite* icon = Sprite::createWithTexture(uitest::solidTexture(20, 20, text.icon));
     icon->setAnchorPoint(Vec2::ZERO);
@@ -130,25 +133,59 @@ TEST_F(ReferenceComparison, AnIgnoredRegionIsLeftOutAndNothingElse)
     rendertest::expectFrameMatchesReference(referenceDialog(recoloured), reference, actual, false, {icon});
 }
 
-// A frame matching its reference still fails on a finding of a failing kind: a Unix time shown.
-TEST_F(ReferenceComparison, ARawValueShownFailsAMatchingFrame)
+struct ReferenceLegibilityCase {
+    const char* name;
+    std::function<void(ReferenceDialogText*)> change;
+    std::vector<rendertest::LegibilityExcuse> excuses;
+    const char* failure; // the kind named in the one failure, or none
+};
+
+// A frame matching its reference still fails on a finding of a failing kind, unless it is excused;
+// an excuse that matches nothing fails.
+TEST_F(ReferenceComparison, AFindingOfAFailingKindFailsAMatchingFrame)
 {
+    using K = rendertest::LegibilityKind;
+    const std::vector<ReferenceLegibilityCase> cases = {
+        {"a legible dialog", [](ReferenceDialogText*) {}, {}, nullptr},
+        {"a Unix time shown", [](ReferenceDialogText* t) { t->price = "Price: 1767000000"; }, {}, "raw-value"},
+        {"the name running off the panel",
+         [](ReferenceDialogText* t) { t->nameAt = Vec2(820, 380); },
+         {},
+         "outside-panel"},
+        {"the name off the window, light on the dark ground",
+         [](ReferenceDialogText* t) {
+             t->nameAt = Vec2(1160, 600);
+             t->nameColour = Color4B(236, 226, 200, 255);
+         },
+         {},
+         "outside-viewport"},
+        {"the name over the title", [](ReferenceDialogText* t) { t->nameAt = Vec2(370, 455); }, {}, "overlap"},
+        {"the name over the title, excused",
+         [](ReferenceDialogText* t) { t->nameAt = Vec2(370, 455); },
+         {{"name", K::Overlap, "the name sits on the title"}},
+         nullptr},
+        {"an excuse with nothing to excuse",
+         [](ReferenceDialogText*) {},
+         {{"name", K::Overlap, "the name sits on the title"}},
+         "stale-excuse"},
+    };
     TempDir dir;
     ASSERT_FALSE(dir.path.empty());
     const std::string reference = dir.path + "dialog-reference.png";
     const std::string actual = dir.path + "dialog-actual.png";
-    for (const char* price : {"Price: 1150", "Price: 1767000000"}) {
-        SCOPED_TRACE(price);
+    for (const ReferenceLegibilityCase& c : cases) {
+        SCOPED_TRACE(c.name);
         ReferenceDialogText text;
-        text.price = price;
+        c.change(&text);
         Image drawn;
         ASSERT_TRUE(drawHalf(text, &drawn));
         ASSERT_TRUE(drawn.saveToFile(reference, true));
-        if (text.price == "Price: 1150") {
-            rendertest::expectFrameMatchesReference(referenceDialog(text), reference, actual);
+        if (!c.failure) {
+            rendertest::expectFrameMatchesReference(referenceDialog(text), reference, actual, false, {}, c.excuses);
         } else {
-            EXPECT_NONFATAL_FAILURE(rendertest::expectFrameMatchesReference(referenceDialog(text), reference, actual),
-                                    "raw-value");
+            EXPECT_NONFATAL_FAILURE(
+                rendertest::expectFrameMatchesReference(referenceDialog(text), reference, actual, false, {}, c.excuses),
+                c.failure);
         }
     }
 }

@@ -4,11 +4,12 @@
 #include "BallMachineFixture.h"
 
 #include <cstdlib>
+#include <vector>
 
+#include "2d/CCSprite.h"
 #include "ChildCase.h"
 #include "DownloadedStore.h"
 #include "ReferenceImage.h"
-#include "2d/CCSprite.h"
 #include "animation/BinAnimationPlayer.h"
 #include "assets/AssetStorage.h"
 #include "assets/RemoteAssetManager.h"
@@ -28,15 +29,24 @@ protected:
         server().admin().resetClock();
         BallMachineTest::TearDown();
     }
-    void expectMatches(const std::string& state)
+    // Every state shows the header, whose line at its size is wider than the picture under it.
+    void expectMatches(const std::string& state, std::vector<rendertest::LegibilityExcuse> excuses = {})
     {
         advance(0.5f);
+        excuses.push_back({"Scene/BallMachineDialog/ball-machine-dialog-root/Label",
+                           rendertest::LegibilityKind::OutsidePanel,
+                           "the header line at size 26 is wider than its 520-wide picture"});
         rendertest::expectFrameMatchesReference(
             scene,
             qarn::test::sourceDir() + "/tests/client/features/ball-machine/ball-machine-" + state + "-reference.png",
-            qarn::test::binaryDir() + "/ball-machine-" + state + "-actual.png");
+            qarn::test::binaryDir() + "/ball-machine-" + state + "-actual.png", false, {}, excuses);
     }
 };
+
+// A running timer, centred left of the premium machine's middle, starts left of its frame.
+const rendertest::LegibilityExcuse kBallMachineTimerExcuse{
+    "Scene/BallMachineDialog/ball-machine-dialog-root/ball-machine-premium/Label",
+    rendertest::LegibilityKind::OutsidePanel, "a running timer at its place is wider than the frame's left half"};
 
 TEST_F(BallMachineScreens, Loading)
 {
@@ -74,7 +84,7 @@ TEST_F(BallMachineScreens, CountingDown)
     EXPECT_EQ(guarantee(2), "Thêm 6 lần ra T.linh SSS");
     advance(3.0f, 1.0f);
     EXPECT_EQ(status(), "01:02:02 Miễn phí");
-    expectMatches("countdown");
+    expectMatches("countdown", {kBallMachineTimerExcuse});
 }
 
 // The spin animation comes from the downloaded store only, which a process opens once: the case
@@ -101,7 +111,7 @@ TEST_F(BallMachineScreens, SpinAnimationPlaying)
     ASSERT_NE(premium.spinAnimation, nullptr) << "the animation plays";
     EXPECT_EQ(premium.spinAnimation->getName(), "ball-machine-spin-animation");
     EXPECT_FALSE(premium.body->isVisible());
-    expectMatches("spin");
+    expectMatches("spin", {kBallMachineTimerExcuse});
     // It ends once, and the reveal follows it.
     bool revealed = false;
     for (int i = 0; i < 1200 && !revealed; ++i) {
@@ -145,8 +155,8 @@ TEST_F(BallMachineScreens, LeavingDuringTheSpinAnimationReleasesTheDialog)
 
 TEST(BallMachineSpin, PlaysFromTheDownloadedStore)
 {
-    const qarn::test::ChildRun child = qarn::test::runCasesInChild(
-        "BallMachineScreens.SpinAnimationPlaying", {std::string(kDownloadedStoreVariable) + "=1"});
+    const qarn::test::ChildRun child = qarn::test::runCasesInChild("BallMachineScreens.SpinAnimationPlaying",
+                                                                   {std::string(kDownloadedStoreVariable) + "=1"});
     EXPECT_EQ(child.status, 0) << child.output;
     EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
     EXPECT_FALSE(child.skipped) << child.output;

@@ -3,6 +3,9 @@
 // mismatch the frame drawn is left in the build folder as reveal-<state>-actual.png.
 #include "RevealFixture.h"
 
+#include <string>
+#include <vector>
+
 #include "ReferenceImage.h"
 
 namespace revealtest {
@@ -10,11 +13,12 @@ namespace {
 
 class RevealScreens : public RevealTest {
 protected:
-    void expectMatches(cocos2d::Node* scene, const std::string& state)
+    void expectMatches(cocos2d::Node* scene, const std::string& state,
+                       const std::vector<rendertest::LegibilityExcuse>& excuses = {})
     {
         rendertest::expectFrameMatchesReference(
             scene, qarn::test::sourceDir() + "/tests/client/features/ball-machine/reveal-" + state + "-reference.png",
-            qarn::test::binaryDir() + "/reveal-" + state + "-actual.png");
+            qarn::test::binaryDir() + "/reveal-" + state + "-actual.png", false, {}, excuses);
     }
 
     BallMachineRewardDialog* revealed(const RewardDialogOptions& options, BallMachineRewardDialog::SpinAgain again = {},
@@ -55,7 +59,12 @@ TEST_F(RevealScreens, TenDrawGrid)
     scene->onSpotlightContinue();
     harness.advance(2.0f);
     ASSERT_TRUE(scene->getRoster()->isVisible());
-    expectMatches(scene, "grid");
+    // The second row's long names at their size are wider than the grid's columns.
+    std::vector<rendertest::LegibilityExcuse> longNames;
+    for (const char* cell : {"Node#5", "Node#6", "Node#7"})
+        longNames.push_back({std::string("BallMachineRewardDialog/Node/Node#2/Node/") + cell + "/Label",
+                             rendertest::LegibilityKind::Overlap, "names of size 19 in columns 138 apart"});
+    expectMatches(scene, "grid", longNames);
 }
 
 TEST_F(RevealScreens, GrantedPet)

@@ -3,6 +3,9 @@
 // rewrites them; on a mismatch the frame drawn is left in the build folder.
 #include "PetDetailsFixture.h"
 
+#include <string>
+#include <vector>
+
 #include "2d/CCLayer.h"
 #include "ReferenceImage.h"
 #include "features/pet-details/PetHandbookDialog.h"
@@ -22,11 +25,11 @@ protected:
         scene->addChild(cocos2d::LayerColor::create(cocos2d::Color4B(40, 110, 80, 255)), -1);
     }
 
-    void expectMatches(const std::string& reference)
+    void expectMatches(const std::string& reference, const std::vector<rendertest::LegibilityExcuse>& excuses = {})
     {
         rendertest::expectFrameMatchesReference(
             scene, qarn::test::sourceDir() + "/tests/client/features/pet-details/" + reference,
-            qarn::test::binaryDir() + "/actual-" + reference, true);
+            qarn::test::binaryDir() + "/actual-" + reference, true, {}, excuses);
     }
 };
 
@@ -112,7 +115,10 @@ TEST_F(PetDetailsScreenshot, CardWithEquipmentAndSkills)
     ASSERT_NE(card, nullptr);
     card->show(scene, 10);
     harness.advance(0.4f);
-    expectMatches("card-sections-reference.png");
+    // The locked passive slot's caption at size 20 is wider than the 72-wide lock.
+    expectMatches("card-sections-reference.png",
+                  {{"pet-info-skill-lock-1", rendertest::LegibilityKind::OutsidePanel,
+                    "a slot caption of size 20 under a 72-wide lock"}});
 }
 
 class HandbookScreenshot : public PetDetailsScreenshot {

@@ -3,6 +3,9 @@
 // mismatch the frame drawn is left in the build folder as pet-<state>-actual.png.
 #include "PetFixture.h"
 
+#include <string>
+#include <vector>
+
 #include "ReferenceImage.h"
 #include "TestPaths.h"
 #include "testing/LogCapture.h"
@@ -14,14 +17,15 @@ class PetScreens : public PetTest {
 protected:
     // Every picture the state loads comes with the development content (the test package ships
     // no sound but the click).
-    void expectMatches(const std::string& state, float settle = 0.5f)
+    void expectMatches(const std::string& state, float settle = 0.5f,
+                       const std::vector<rendertest::LegibilityExcuse>& excuses = {})
     {
         advance(settle);
         for (const std::string& line : log.lines())
             EXPECT_EQ(line.find("Pet dialog asset unavailable ("), std::string::npos) << state << ": " << line;
         rendertest::expectFrameMatchesReference(
             scene, qarn::test::sourceDir() + "/tests/client/features/pet/pet-" + state + "-reference.png",
-            qarn::test::binaryDir() + "/pet-" + state + "-actual.png");
+            qarn::test::binaryDir() + "/pet-" + state + "-actual.png", false, {}, excuses);
     }
     static CharacterProfile roster()
     {
@@ -39,11 +43,15 @@ protected:
     cocos2d::testing::LogCapture log;
 };
 
+// The attribute tab's locked passive slot: its caption at size 21 is wider than the 72-wide lock.
+const rendertest::LegibilityExcuse kPetPassiveLockExcuse{"pet-passive-lock", rendertest::LegibilityKind::OutsidePanel,
+                                                         "a slot caption of size 21 under a 72-wide lock"};
+
 TEST_F(PetScreens, AttributeTabWithRig)
 {
     ASSERT_NE(open(roster()), nullptr);
     ASSERT_NE(dialog->header()->getChildByName("pet-rig-1"), nullptr);
-    expectMatches("attribute-rig");
+    expectMatches("attribute-rig", 0.5f, {kPetPassiveLockExcuse});
 }
 
 TEST_F(PetScreens, AttributeTabWithCard)
@@ -52,7 +60,7 @@ TEST_F(PetScreens, AttributeTabWithCard)
     profile.pets[0].assetUrl.clear();
     ASSERT_NE(open(profile), nullptr);
     ASSERT_NE(dialog->header()->getChildByName("pet-header-card"), nullptr);
-    expectMatches("attribute-card");
+    expectMatches("attribute-card", 0.5f, {kPetPassiveLockExcuse});
 }
 
 TEST_F(PetScreens, EmptyRoster)

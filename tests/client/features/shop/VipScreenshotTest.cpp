@@ -22,8 +22,10 @@ protected:
         if (dialog == nullptr)
             return nullptr;
         dialog->show(scene, 300);
-        advance(0.4f);
+        // The gifts' animated rank frames start with the answer: waited for before the clock
+        // moves, they are as old in every run, however long the answer took.
         EXPECT_TRUE(pump([&] { return !dialog->busy(); }));
+        advance(0.4f);
         harness.step(0.0f);
         return dialog;
     }
@@ -32,8 +34,7 @@ protected:
 TEST_F(VipScreenshot, Live)
 {
     ASSERT_NE(showLive(2, 700), nullptr);
-    // The first gift's rank frame animates; its phase differs with the tests run before it.
-    expectMatches("vip-live", {{190, 242, 242, 296, "the first gift's rank frame animates"}});
+    expectMatches("vip-live");
 }
 
 TEST_F(VipScreenshot, ClaimedTier)

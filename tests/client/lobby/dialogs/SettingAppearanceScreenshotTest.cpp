@@ -77,8 +77,7 @@ TEST_F(SettingAppearanceScreenshot, TheAppearanceDialogWithItsLooks)
     });
     dialog->show(scene, 300);
     harness.advance(0.5f);
-    // The chosen look's rig: its pose differs with what the tests before it in the process loaded.
-    expectReference("appearance-dialog", {{158, 178, 195, 224, "the chosen look's rig's pose varies"}});
+    expectReference("appearance-dialog");
     dialog->dismiss(nullptr);
     harness.advance(0.5f);
 }
