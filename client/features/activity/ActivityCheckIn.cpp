@@ -25,6 +25,7 @@
 #include "ui/DeferredCascade.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
+#include "ui/NodeFit.h"
 #include "ui/RewardInfoPopups.h"
 #include "ui/UILayout.h"
 #include "ui/UIScale9Sprite.h"
@@ -92,7 +93,7 @@ std::string statusText(const std::string& status)
 
 void fitTo(Node* node, const Size& size)
 {
-    fitNode(node, size);
+    ui::stretch(node, size.width, size.height);
 }
 
 void setButtonEnabled(MenuItem* item, bool enabled)

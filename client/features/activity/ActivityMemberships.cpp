@@ -24,6 +24,7 @@
 #include "ui/CollectionSlotVisual.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
+#include "ui/NodeFit.h"
 #include "ui/UILayout.h"
 #include "ui/UIScale9Sprite.h"
 #include "ui/UIScrollView.h"
@@ -139,7 +140,7 @@ MenuItem* ActivityDialog::createMembershipBuyButton(ActivityTab tab, int32_t pri
     const Size size = item->getContentSize();
     Node* caption = item->getChildByName("membership-button-caption");
     if (caption) {
-        fitNode(caption, Size(70.f, 29.f));
+        ui::stretch(caption, 70.f, 29.f);
         caption->setPositionY(39.f);
     }
     Node* priceNode = Node::create();
@@ -153,7 +154,7 @@ MenuItem* ActivityDialog::createMembershipBuyButton(ActivityTab tab, int32_t pri
         priceLabel->setPositionX(left + 26.f);
         priceNode->addChild(priceLabel, 1);
         if (Sprite* diamond = createSprite(imagePath("img9407"))) {
-            fitNode(diamond, Size(22.f, 22.f));
+            ui::stretch(diamond, 22.f, 22.f);
             diamond->setPositionX(left + 11.f);
             priceNode->addChild(diamond, 1);
         }
@@ -250,7 +251,7 @@ void ActivityDialog::renderMonthlyCardContent(const MonthlyCardViewData& data)
     createMembershipBuyButton(ActivityTab::MonthlyCard, data.price, Vec2(85.f, 0.f));
     const Vec2 ribbonAt(-140.f, -38.f);
     if (Sprite* ribbon = createSprite(imagePath("img1211"))) {
-        fitNode(ribbon, Size(206.f, 44.f));
+        ui::stretch(ribbon, 206.f, 44.f);
         ribbon->setPosition(ribbonAt);
         _contentArea->addChild(ribbon, 4);
     }
@@ -363,7 +364,7 @@ Node* ActivityDialog::createGrowthPlanRewardItem(const GrowthPlanRewardData& row
     layout->setName("growth-plan-level-" + std::to_string(row.level));
     layout->setContentSize(Size(width, 123.f));
     if (Sprite* background = createSprite(imagePath("img1219"))) {
-        fitNode(background, Size(width, 123.f));
+        ui::stretch(background, width, 123.f);
         background->setPosition(width / 2, 61.5f);
         layout->addChild(background, 0);
     }

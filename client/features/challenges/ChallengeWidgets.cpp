@@ -16,17 +16,6 @@
 
 namespace qarn::challenge::widgets {
 
-void fitSpriteToSize(cocos2d::Node* sprite, const cocos2d::Size& size)
-{
-    if (!sprite)
-        return;
-    const cocos2d::Size content = sprite->getContentSize();
-    if (content.width <= 0 || content.height <= 0)
-        return;
-    sprite->setScaleX(size.width / content.width);
-    sprite->setScaleY(size.height / content.height);
-}
-
 void fitSpriteToWidth(cocos2d::Node* sprite, float width)
 {
     if (sprite && sprite->getContentSize().width > 0)

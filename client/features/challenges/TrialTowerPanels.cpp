@@ -28,6 +28,7 @@
 #include "ui/CollectionSlotVisual.h"
 #include "ui/GameLabel.h"
 #include "ui/KernalNumber.h"
+#include "ui/NodeFit.h"
 #include "ui/RewardInfoPopups.h"
 #include "ui/UIListView.h"
 #include "ui/UIScale9Sprite.h"
@@ -257,7 +258,7 @@ void TrialTowerRewardsDialog::setupUi()
     cocos2d::Sprite* background = image(img("img5432"), 760, Vec2(380, 255), nullptr, 2);
     if (!background)
         return;
-    widgets::fitSpriteToSize(background, cocos2d::Size(760, 510));
+    ui::stretch(background, 760, 510);
     if (!image(img("img8214"), 330, Vec2(380, 496), nullptr, 2))
         return;
     cocos2d::ui::ListView* view = list(cocos2d::Size(640, 410), Vec2(60, 48), "trial-tower-rewards-list", 0);

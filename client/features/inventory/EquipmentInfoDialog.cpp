@@ -128,7 +128,7 @@ void EquipmentInfoDialog::buildDialog()
     addChild(_panel, 2);
 
     if (cocos2d::Sprite* background = createSprite("/assets/imgs/img7321.bin")) {
-        fitSpriteToSize(background, cocos2d::Size(kPanelWidth, kPanelHeight));
+        ui::stretch(background, kPanelWidth, kPanelHeight);
         _panel->addChild(background, 0);
     }
     if (cocos2d::MenuItemSprite* close =

@@ -24,6 +24,7 @@
 #include "ui/DialogTextures.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
+#include "ui/NodeFit.h"
 #include "ui/UILayout.h"
 #include "ui/UIScrollView.h"
 #include "ui/ViewportLayout.h"
@@ -115,7 +116,7 @@ cocos2d::MenuItemSprite* EquipmentSellDialog::button(const std::string& image, c
         return nullptr;
     if (height > 0) {
         for (cocos2d::Sprite* s : {normal, selected, disabled}) {
-            fitSpriteToSize(s, cocos2d::Size(width, height));
+            ui::stretch(s, width, height);
             s->setAnchorPoint(Vec2::ZERO);
             s->setPosition(Vec2::ZERO);
         }
@@ -150,7 +151,7 @@ cocos2d::MenuItemSprite* EquipmentSellDialog::button(const std::string& image, c
         for (cocos2d::Node* child : item->getChildren())
             if (auto* glow = dynamic_cast<cocos2d::Sprite*>(child);
                 glow && glow != normal && glow != selected && glow != disabled)
-                fitSpriteToSize(glow, cocos2d::Size(width, height));
+                ui::stretch(glow, width, height);
     return item;
 }
 
@@ -171,13 +172,13 @@ void EquipmentSellDialog::buildDialog()
         const cocos2d::Size size = upper->getTexture()->getContentSize();
         const float r = std::round(0.685f * size.height);
         upper->setTextureRect(cocos2d::Rect(0, 0, size.width, r));
-        fitSpriteToSize(upper, cocos2d::Size(615, 320));
+        ui::stretch(upper, 615, 320);
         upper->setPosition(equipmentSellAt(307.5f, 160));
         upper->setName("equipment-sell-white");
         _panel->addChild(upper, 1);
         if (cocos2d::Sprite* lower = sprite(imagePath("img004")); lower && size.height > r) {
             lower->setTextureRect(cocos2d::Rect(0, r, size.width, size.height - r));
-            fitSpriteToSize(lower, cocos2d::Size(615, 92));
+            ui::stretch(lower, 615, 92);
             lower->setPosition(equipmentSellAt(307.5f, 366));
             _panel->addChild(lower, 1);
         }
@@ -192,7 +193,7 @@ void EquipmentSellDialog::buildDialog()
     if (auto* close = button("img1356", "", equipmentSellAt(603, 25), [this] { dismiss(); }, 48, 0))
         close->setName("equipment-sell-close");
     if (cocos2d::Sprite* well = sprite(imagePath("img007"))) {
-        fitSpriteToSize(well, cocos2d::Size(579, 250));
+        ui::stretch(well, 579, 250);
         well->setPosition(equipmentSellAt(307.5f, 202));
         well->setName("equipment-sell-well");
         _panel->addChild(well, 4);
@@ -287,7 +288,7 @@ void EquipmentSellDialog::renderItems()
             visual->setName("equipment-slot");
         cocos2d::Sprite* check = sprite(imagePath("img7916"));
         if (check != nullptr) {
-            fitSpriteToSize(check, cocos2d::Size(55.44f, 47.52f));
+            ui::stretch(check, 55.44f, 47.52f);
             check->setPosition(45, 74);
             cell->addChild(check, 4);
         }
@@ -303,7 +304,7 @@ void EquipmentSellDialog::renderItems()
         price->setPosition(51, 13);
         cell->addChild(price, 3);
         if (cocos2d::Sprite* coin = sprite(imagePath("img9408"))) {
-            fitSpriteToSize(coin, cocos2d::Size(15, 15));
+            ui::stretch(coin, 15, 15);
             coin->setPosition(18, 13);
             cell->addChild(coin, 3);
         }

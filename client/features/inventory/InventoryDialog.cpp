@@ -24,6 +24,7 @@
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
 #include "ui/ItemQuantityDialog.h"
+#include "ui/NodeFit.h"
 #include "ui/PowerChangeNotification.h"
 #include "ui/UILayout.h"
 #include "ui/UIScrollView.h"
@@ -143,7 +144,7 @@ void InventoryDialog::buildDialog()
     addChild(_panelRoot, 2);
 
     if (cocos2d::Sprite* background = createSprite("/assets/imgs/img002.bin")) {
-        fitSpriteToSize(background, cocos2d::Size(899, 609));
+        ui::stretch(background, 899, 609);
         background->setPosition(0, -17);
         _panelRoot->addChild(background, 0);
     }
@@ -165,7 +166,7 @@ void InventoryDialog::buildDialog()
         }
     }
     if (cocos2d::Sprite* divider = createSprite("/assets/imgs/img7313.bin")) {
-        fitSpriteToSize(divider, cocos2d::Size(380, 2));
+        ui::stretch(divider, 380, 2);
         divider->setPosition(panelPoint(231, 122));
         divider->setOpacity(170);
         _panelRoot->addChild(divider, 2);
@@ -192,7 +193,7 @@ void InventoryDialog::buildDialog()
     });
 
     if (cocos2d::Sprite* divider = createSprite("/assets/imgs/img7313.bin")) {
-        fitSpriteToSize(divider, cocos2d::Size(385, 2));
+        ui::stretch(divider, 385, 2);
         divider->setPosition(panelPoint(673, 178));
         divider->setOpacity(185);
         _panelRoot->addChild(divider, 2);

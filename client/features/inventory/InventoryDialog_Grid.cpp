@@ -63,15 +63,6 @@ std::string iconPath(const network::CharacterInventoryItem& item)
     return assets::iconAssetPath(std::max(0, item.iconId >= 1 ? item.iconId : item.templateId));
 }
 
-void fitSpriteToSize(cocos2d::Node* sprite, const cocos2d::Size& size)
-{
-    const cocos2d::Size own = sprite ? sprite->getContentSize() : cocos2d::Size::ZERO;
-    if (own.width <= 0 || own.height <= 0)
-        return;
-    sprite->setScaleX(size.width / own.width);
-    sprite->setScaleY(size.height / own.height);
-}
-
 void fitSpriteToWidth(cocos2d::Node* sprite, float width)
 {
     if (sprite && sprite->getContentSize().width > 0)

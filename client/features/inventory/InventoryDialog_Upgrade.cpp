@@ -27,6 +27,7 @@
 #include "ui/EquipmentOwnerName.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
+#include "ui/NodeFit.h"
 #include "ui/PowerChangeNotification.h"
 #include "ui/UILayout.h"
 #include "ui/UIScrollView.h"
@@ -66,7 +67,7 @@ cocos2d::Sprite* addPicture(cocos2d::Node* parent, cocos2d::Sprite* sprite, cons
 {
     if (sprite == nullptr)
         return nullptr;
-    fitSpriteToSize(sprite, size);
+    ui::stretch(sprite, size.width, size.height);
     sprite->setPosition(position);
     parent->addChild(sprite, z);
     return sprite;

@@ -53,7 +53,6 @@ const float kRowY[3] = {160, 15, -130};
 
 std::string petIconPath(int32_t templateId) { return assets::iconAssetPath(templateId); }
 
-void fitSprite(cocos2d::Node* sprite, const cocos2d::Size& size) { ui::stretch(sprite, size.width, size.height); }
 void fitSpriteWidth(cocos2d::Node* sprite, float width) { ui::fitWidth(sprite, width); }
 void fitMenuItemWidth(cocos2d::Node* item, float width) { ui::fitWidth(item, width); }
 
@@ -191,7 +190,7 @@ void PetHandbookDialog::buildDialog()
     _panel->addChild(_content, 2);
 
     if (cocos2d::Sprite* background = createSprite(imagePath("img1101"))) {
-        fitSprite(background, cocos2d::Size(870, 620));
+        ui::stretch(background, 870, 620);
         _content->addChild(background, 1);
     } else {
         auto* drawn = cocos2d::DrawNode::create();

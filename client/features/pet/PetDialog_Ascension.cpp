@@ -18,6 +18,7 @@
 #include "network/GameApiClient.h"
 #include "ui/CollectionSlotVisual.h"
 #include "ui/KernalNumber.h"
+#include "ui/NodeFit.h"
 #include "ui/VipGate.h"
 #include "ui/WaitingOverlays.h"
 
@@ -117,7 +118,7 @@ void PetDialog::renderAscension(const network::CharacterPet& pet)
     const int tier = pet.info.ascensionLevel;
     addTierNumber(detailLayer, tier, 140);
     if (cocos2d::Sprite* arrow = createSprite(imagePath("img6518"))) {
-        fitSprite(arrow, cocos2d::Size(38, 25));
+        ui::stretch(arrow, 38, 25);
         arrow->setPosition(260, 310);
         detailLayer->addChild(arrow, 2);
     }
@@ -141,7 +142,7 @@ void PetDialog::renderAscension(const network::CharacterPet& pet)
             value->setAnchorPoint(cocos2d::Vec2(1, 0.5f));
         cocos2d::Sprite* arrow = createSprite(imagePath("img6518"));
         if (arrow) {
-            fitSprite(arrow, cocos2d::Size(35, 23));
+            ui::stretch(arrow, 35, 23);
             arrow->setPosition(300, y);
             detailLayer->addChild(arrow, 2);
         }
@@ -182,7 +183,7 @@ void PetDialog::renderAscension(const network::CharacterPet& pet)
     }
 
     if (cocos2d::Sprite* separator = createSprite(imagePath("img7313"))) {
-        fitSprite(separator, cocos2d::Size(454, 3));
+        ui::stretch(separator, 454, 3);
         separator->setPosition(260, 85);
         detailLayer->addChild(separator, 1);
     }

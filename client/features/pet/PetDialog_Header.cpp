@@ -24,6 +24,7 @@
 #include "renderer/CCTexture2D.h"
 #include "ui/CollectionSlotVisual.h"
 #include "ui/KernalNumber.h"
+#include "ui/NodeFit.h"
 #include "ui/UILayout.h"
 #include "ui/UIScale9Sprite.h"
 
@@ -99,7 +100,7 @@ void PetDialog::renderHeader()
         }
     }
     if (cocos2d::Sprite* element = createSprite(imagePath(elementBadge(pet->classId)))) {
-        fitSprite(element, cocos2d::Size(43, 43));
+        ui::stretch(element, 43, 43);
         element->setPosition(-411.5f, 309);
         headerLayer->addChild(element, 3);
     }
@@ -203,7 +204,7 @@ void PetDialog::renderHeader()
             }
         }
         if (cocos2d::Sprite* label = createSprite(imagePath(caption))) {
-            fitSprite(label, cocos2d::Size(106, 40));
+            ui::stretch(label, 106, 40);
             label->setPosition(removeAll ? x : x - 15, -147.5f);
             headerLayer->addChild(label, 12);
         }
@@ -211,7 +212,7 @@ void PetDialog::renderHeader()
     wideButton(-489.5f, "img90004", false);
     wideButton(-34.5f, "img90005", true);
     if (cocos2d::Sprite* panelImage = createSprite(imagePath("img7375"))) {
-        fitSprite(panelImage, cocos2d::Size(306, 64));
+        ui::stretch(panelImage, 306, 64);
         panelImage->setPosition(-262, -147.5f);
         headerLayer->addChild(panelImage, 4);
     }
@@ -244,7 +245,7 @@ void PetDialog::addEquipmentSlot(int slot, const network::CharacterPet& pet)
     cocos2d::Sprite* background = createSprite(imagePath(row.background));
     if (!background)
         return;
-    fitSprite(background, cocos2d::Size(91, 91));
+    ui::stretch(background, 91, 91);
     background->setPosition(row.position);
     headerLayer->addChild(background, 3);
 
@@ -274,7 +275,7 @@ void PetDialog::addEquipmentSlot(int slot, const network::CharacterPet& pet)
     }
     if (better) {
         if (cocos2d::Sprite* mark = createSprite(imagePath("img7311"))) {
-            fitSprite(mark, cocos2d::Size(32, 32));
+            ui::stretch(mark, 32, 32);
             mark->setPosition(row.position + cocos2d::Vec2(22, 22));
             mark->setName("pet-slot-better-" + std::to_string(slot));
             headerLayer->addChild(mark, 6);

@@ -12,6 +12,7 @@
 #include "localization/LocalizedText.h"
 #include "localization/TextFormat.h"
 #include "ui/CollectionSlotVisual.h"
+#include "ui/NodeFit.h"
 
 namespace qarn::inventory {
 
@@ -54,7 +55,7 @@ void EquipmentEnchantDialog::renderEquipmentHeader()
     const int32_t shownLevel = _showComparison ? _current.level : preview.level;
     const auto loader = [this](const std::string& path) { return createSprite(path); };
     if (cocos2d::Sprite* backing = createSprite(imagePath("img10401"))) {
-        enchant::fitSpriteToSize(backing, cocos2d::Size(72, 72));
+        ui::stretch(backing, 72, 72);
         backing->setPosition(design(84, 59));
         _header->addChild(backing, 1);
     }
@@ -70,7 +71,7 @@ void EquipmentEnchantDialog::renderEquipmentHeader()
     separator->setPosition(design(151, 138));
     _header->addChild(separator, 1);
     if (cocos2d::Sprite* bar = createSprite(imagePath("img10402"))) {
-        enchant::fitSpriteToSize(bar, cocos2d::Size(430, 30));
+        ui::stretch(bar, 430, 30);
         bar->setPosition(design(372, 36));
         _header->addChild(bar, 1);
     }

@@ -14,13 +14,13 @@
 #include "core/audio/AudioService.h"
 #include "localization/LocalizedText.h"
 #include "ui/CollectionSlotVisual.h"
+#include "ui/NodeFit.h"
 #include "ui/UILayout.h"
 #include "ui/UIPageView.h"
 #include "ui/ViewportLayout.h"
 
 namespace qarn::inventory {
 
-using enchant::fitSpriteToSize;
 using enchant::fitSpriteToWidth;
 using enchant::imagePath;
 
@@ -55,7 +55,7 @@ void TreasureEnhanceDialog::openMaterialSelector(int slot)
                                 viewport.visible.origin);
     overlay->addChild(_selectorPanel, 1);
     if (cocos2d::Sprite* background = createSprite(imagePath("img7907"))) {
-        fitSpriteToSize(background, cocos2d::Size(759, 425));
+        ui::stretch(background, 759, 425);
         _selectorPanel->addChild(background, 1);
     }
     treasure::placeLabel(_selectorPanel, localization::localVi[localization::vi::kTreasurePickerTitle], 28,
@@ -120,7 +120,7 @@ void TreasureEnhanceDialog::renderMaterialSelector()
             const std::size_t index = static_cast<std::size_t>(kCellsPerPage * page + j);
             if (index >= list.size()) {
                 if (cocos2d::Sprite* empty = createSprite(imagePath("img5718"))) {
-                    fitSpriteToSize(empty, cocos2d::Size(94, 94));
+                    ui::stretch(empty, 94, 94);
                     empty->setPosition(47, 47);
                     cell->addChild(empty);
                 }
@@ -143,7 +143,7 @@ void TreasureEnhanceDialog::renderMaterialSelector()
             if (_pendingSelection.names(entry)) {
                 markedPage = page;
                 if (cocos2d::Sprite* marker = createSprite(imagePath("img7916"))) {
-                    fitSpriteToSize(marker, cocos2d::Size(79, 68));
+                    ui::stretch(marker, 79, 68);
                     marker->setPosition(47, 47);
                     marker->setName("treasure-material-marker");
                     cell->addChild(marker, 8);

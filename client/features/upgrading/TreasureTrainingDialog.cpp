@@ -17,13 +17,13 @@
 #include "network/GameApiClient.h"
 #include "ui/CollectionSlotVisual.h"
 #include "ui/GameNotification.h"
+#include "ui/NodeFit.h"
 #include "ui/PowerChangeNotification.h"
 #include "ui/UILayout.h"
 #include "ui/ViewportLayout.h"
 
 namespace qarn::inventory {
 
-using enchant::fitSpriteToSize;
 using enchant::fitSpriteToWidth;
 using enchant::imagePath;
 using treasure::design;
@@ -161,7 +161,7 @@ void TreasureTrainingDialog::renderContent()
     _levelUpButton = nullptr;
     const auto loader = [this](const std::string& path) { return createSprite(path); };
     if (cocos2d::Sprite* backdrop = createSprite(imagePath("img5710"))) {
-        fitSpriteToSize(backdrop, cocos2d::Size(520, 650));
+        ui::stretch(backdrop, 520, 650);
         backdrop->setOpacity(250);
         _content->addChild(backdrop, 0);
     }
@@ -206,13 +206,13 @@ void TreasureTrainingDialog::renderContent()
         }
     for (float y : {267.0f, 463.0f})
         if (cocos2d::Sprite* divider = createSprite(imagePath("img7313"))) {
-            fitSpriteToSize(divider, cocos2d::Size(420, 2));
+            ui::stretch(divider, 420, 2);
             divider->setOpacity(190);
             divider->setPosition(design(260, y));
             _content->addChild(divider, 2);
         }
     if (cocos2d::Sprite* frame = createSprite(imagePath("img8502"))) {
-        fitSpriteToSize(frame, cocos2d::Size(310, 20));
+        ui::stretch(frame, 310, 20);
         frame->setPosition(design(315, 303));
         _content->addChild(frame, 1);
     }
@@ -221,7 +221,7 @@ void TreasureTrainingDialog::renderContent()
         _expBar->setType(cocos2d::ProgressTimer::Type::BAR);
         _expBar->setMidpoint(cocos2d::Vec2(0, 0.5f));
         _expBar->setBarChangeRate(cocos2d::Vec2(1, 0));
-        fitSpriteToSize(_expBar, cocos2d::Size(310, 20));
+        ui::stretch(_expBar, 310, 20);
         _expBar->setPosition(design(315, 303));
         const int64_t exp = std::max<int64_t>(0, _treasure.exp);
         _expBar->setPercentage(

@@ -4,6 +4,7 @@
 #include "UiFixture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "2d/CCNode.h"
@@ -36,6 +37,9 @@ TEST_F(NodeFitting, EachFitScalesByItsRuleAndLeavesANodeWithoutThatExtentAlone)
         {"insideWithoutArea", Fit::Inside, {200, 0}, 100, 100, 0.7f, 0.7f},
         {"stretch", Fit::Stretch, {200, 50}, 100, 100, 0.5f, 2.f},
         {"stretchWithoutHeight", Fit::Stretch, {200, 0}, 100, 100, 0.5f, 0.7f},
+        {"stretchWithoutWidth", Fit::Stretch, {0, 50}, 100, 100, 0.7f, 2.f},
+        {"stretchWithoutEither", Fit::Stretch, {0, 0}, 100, 100, 0.7f, 0.7f},
+        {"stretchToNothing", Fit::Stretch, {200, 50}, 0, 0, 0.f, 0.f},
         // 200 wide drawn at 0.7 is 140: above 100 it shrinks, below 150 it stays.
         {"shrinkAsDrawn", Fit::Shrink, {200, 50}, 100, 0, 0.5f, 0.5f},
         {"shrinkNotWhenItFits", Fit::Shrink, {200, 50}, 150, 0, 0.7f, 0.7f},
@@ -55,6 +59,7 @@ TEST_F(NodeFitting, EachFitScalesByItsRuleAndLeavesANodeWithoutThatExtentAlone)
         }
         EXPECT_FLOAT_EQ(node->getScaleX(), c.scaleX);
         EXPECT_FLOAT_EQ(node->getScaleY(), c.scaleY);
+        EXPECT_TRUE(std::isfinite(node->getScaleX()) && std::isfinite(node->getScaleY()));
     }
     qarn::ui::fitWidth(nullptr, 1);
     qarn::ui::fitHeight(nullptr, 1);
