@@ -177,7 +177,7 @@ void ActivityDialog::buildCheckInContent()
     if (MenuItem* makeup = button("img7328", Vec2(219.f, 181.f), "check-in-makeup-button", [this] { checkInMakeUp(); })) {
         const Size s = makeup->getContentSize();
         if (Sprite* caption = createSprite(imagePath("img9901"))) {
-            fitSpriteWidth(caption, 96.f);
+            ui::fitWidth(caption, 96.f);
             caption->setPosition(s.width / 2, s.height / 2 + 12.f);
             makeup->addChild(caption, 2);
         }
@@ -188,7 +188,7 @@ void ActivityDialog::buildCheckInContent()
         price->setPosition(s.width / 2, s.height / 2 - 10.f);
         makeup->addChild(price, 3);
         if (Sprite* diamond = createSprite(imagePath("img9407"))) {
-            fitSpriteWidth(diamond, 34.f);
+            ui::fitWidth(diamond, 34.f);
             diamond->setPosition(-17.f, 0.f);
             price->addChild(diamond);
         }
@@ -203,7 +203,7 @@ void ActivityDialog::buildCheckInContent()
         if (Texture2D* texture = loadTexture(imagePath("img9902"))) {
             if (Sprite* caption = Sprite::createWithTexture(texture, Rect(0.f, 5.f, 110.f, 25.f))) {
                 caption->setName("check-in-today-caption");
-                fitSpriteWidth(caption, 94.f);
+                ui::fitWidth(caption, 94.f);
                 caption->setPosition(s.width / 2, s.height / 2 + 2.f);
                 today->addChild(caption, 2);
             }
@@ -618,7 +618,7 @@ void ActivityDialog::openCheckInMilestoneDialog(const network::DailyActivity& mi
         panel->addChild(background, 1);
     }
     if (Sprite* title = createSprite(imagePath("img8424"))) {
-        fitSpriteWidth(title, 270.f);
+        ui::fitWidth(title, 270.f);
         title->setPosition(0.f, 180.5f);
         panel->addChild(title, 4);
     }

@@ -112,12 +112,6 @@ MenuItemSprite* makeImageMenuItem(Texture2D* normalTexture, Texture2D* selectedT
 
 std::string imagePath(const std::string& name) { return assets::imageAssetPath(name); }
 
-void fitSpriteWidth(Sprite* sprite, float width)
-{
-    if (sprite && sprite->getContentSize().width > 0)
-        sprite->setScale(width / sprite->getContentSize().width);
-}
-
 std::string titleForTab(ActivityTab tab)
 {
     namespace vi = localization::vi;
@@ -338,8 +332,8 @@ void ActivityDialog::buildTabs()
             continue; // a gap: later tabs keep their places
         Sprite* normal = Sprite::createWithTexture(normalTexture);
         Sprite* selected = Sprite::createWithTexture(selectedTexture);
-        fitSpriteWidth(normal, kTabWidth);
-        fitSpriteWidth(selected, kTabWidth);
+        ui::fitWidth(normal, kTabWidth);
+        ui::fitWidth(selected, kTabWidth);
         const float displayedHeight = normal->getContentSize().height * normal->getScaleY();
         Size itemSize(kTabWidth, displayedHeight);
         if (config.tab == ActivityTab::SevenDay) {
@@ -395,7 +389,7 @@ void ActivityDialog::buildTabs()
     }
 
     if (Sprite* selector = createSprite(imagePath("img1286"))) {
-        fitSpriteWidth(selector, 36.f);
+        ui::fitWidth(selector, 36.f);
         selector->setPosition(kSelectorX, contentHeight - kFirstTabOffset);
         selector->setName("activity-tab-selector");
         _tabList->addChild(selector, 12);

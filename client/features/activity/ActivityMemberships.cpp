@@ -231,20 +231,20 @@ void ActivityDialog::renderMonthlyCardContent(const MonthlyCardViewData& data)
     createMembershipPanel(Size(665.f, 142.f), Vec2(80.f, -108.f), "monthly-card-reward-panel");
     if (Sprite* intro = createSprite(imagePath("img1210"))) {
         intro->setName("monthly-card-intro-asset");
-        fitSpriteWidth(intro, 488.f);
+        ui::fitWidth(intro, 488.f);
         intro->setAnchorPoint(Vec2::ANCHOR_TOP_LEFT);
         intro->setPosition(-185.f, 206.f);
         _contentArea->addChild(intro, 3);
     }
     if (Sprite* banner = createSprite(imagePath("img1209"))) {
-        fitSpriteWidth(banner, 665.f);
+        ui::fitWidth(banner, 665.f);
         banner->setPosition(80.f, 151.f);
         banner->setOpacity(80);
         _contentArea->addChild(banner, 1);
     }
     if (Sprite* hero = createSprite(imagePath("img1212"))) {
         hero->setName("monthly-card-hero");
-        fitSpriteWidth(hero, 258.f);
+        ui::fitWidth(hero, 258.f);
         hero->setPosition(298.f, 49.f);
         _contentArea->addChild(hero, 2);
     }
@@ -320,13 +320,13 @@ void ActivityDialog::renderGrowthPlanContent(const GrowthPlanViewData& data)
     createMembershipPanel(Size(665.f, 205.f), Vec2(80.f, 121.f), "growth-plan-header-panel");
     if (Sprite* hero = createSprite(imagePath("img1217"))) {
         hero->setName("growth-plan-hero");
-        fitSpriteWidth(hero, 165.f);
+        ui::fitWidth(hero, 165.f);
         hero->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
         hero->setPosition(-249.f, 25.f);
         _contentArea->addChild(hero, 2);
     }
     if (Sprite* banner = createSprite(imagePath("img1218"))) {
-        fitSpriteWidth(banner, 480.f);
+        ui::fitWidth(banner, 480.f);
         banner->setAnchorPoint(Vec2::ANCHOR_TOP_LEFT);
         banner->setPosition(-80.f, 210.f);
         _contentArea->addChild(banner, 3);
@@ -390,13 +390,13 @@ Node* ActivityDialog::createGrowthPlanRewardItem(const GrowthPlanRewardData& row
     const bool enabled = row.claimable && !_submitting;
     const GLubyte opacity = enabled ? 255 : kDisabledOpacity;
     if (Sprite* button = createSprite(imagePath("img7377"))) {
-        fitSpriteWidth(button, 86.f);
+        ui::fitWidth(button, 86.f);
         button->setPosition(43.f, 43.f);
         button->setOpacity(opacity);
         claim->addChild(button, 0);
     }
     if (Sprite* caption = createSprite(imagePath(row.claimed ? "img9974" : "img9903"))) {
-        fitSpriteWidth(caption, 60.f);
+        ui::fitWidth(caption, 60.f);
         caption->setPosition(43.f, 43.f);
         caption->setOpacity(opacity);
         claim->addChild(caption, 1);

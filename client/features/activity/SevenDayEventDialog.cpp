@@ -361,7 +361,7 @@ void SevenDayEventDialog::renderPet()
     }
     float ground = 224.f;
     if (Sprite* pedestal = sprite(img("img1116"))) {
-        fitSpriteWidth(pedestal, 270.f);
+        ui::fitWidth(pedestal, 270.f);
         pedestal->setPosition(192.f, 224.f);
         _petArea->addChild(pedestal, 1);
         ground = 224.f - 48.f * pedestal->getScaleY();

@@ -380,7 +380,7 @@ cocos2d::Node* ChallengeDialog::createItemNode(const ChallengeItemData& entry)
     if (hasOverlay) {
         if (cocos2d::Texture2D* texture = loadTexture(entry.overlayImagePath)) {
             auto* overlay = cocos2d::Sprite::createWithTexture(texture);
-            widgets::fitSpriteToWidth(overlay, 168);
+            ui::fitWidth(overlay, 168);
             overlay->setPosition(Vec2(0, 52));
             if (!open)
                 overlay->setColor(kDimmed);
@@ -402,7 +402,7 @@ cocos2d::Node* ChallengeDialog::createItemNode(const ChallengeItemData& entry)
     cocos2d::Texture2D* helpTexture = loadTexture("/assets/imgs/img5410.bin");
     if (helpTexture) {
         auto* help = cocos2d::Sprite::createWithTexture(helpTexture);
-        widgets::fitSpriteToWidth(help, 61);
+        ui::fitWidth(help, 61);
         help->setPosition(Vec2(114, 198));
         card->addChild(help, 10);
         cocos2d::ui::Layout* hitbox = touchArea(cocos2d::Size(68, 76), Vec2(114, 198), "challenge-help-hitbox", true);

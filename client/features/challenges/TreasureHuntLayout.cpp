@@ -171,7 +171,7 @@ void TreasureHuntDialog::buildDialog()
                                                        [this] { onSynthesizeClicked(); }, nullptr)) {
         compose->setName("treasure-compose-button");
         if (cocos2d::Sprite* text = createSprite("/assets/imgs/img9904.bin")) {
-            widgets::fitSpriteToWidth(text, 94);
+            ui::fitWidth(text, 94);
             const cocos2d::Size size = compose->getContentSize();
             text->setPosition(Vec2(size.width / 2, size.height / 2));
             compose->addChild(text, 2);

@@ -141,7 +141,7 @@ cocos2d::MenuItem* TrialTowerPanel::button(const std::string& name, float width,
     pressed->setColor(cocos2d::Color3B(220, 220, 220));
     auto* item = cocos2d::MenuItemSprite::create(cocos2d::Sprite::createWithTexture(texture), pressed);
     item->setName(nodeName);
-    widgets::fitSpriteToWidth(item, width);
+    ui::fitWidth(item, width);
     item->setPosition(position);
     item->setCallback([this, action](cocos2d::Ref*) {
         if (dismissing)
@@ -164,7 +164,7 @@ cocos2d::Sprite* TrialTowerPanel::image(const std::string& path, float width, co
     if (!texture)
         return nullptr;
     auto* sprite = cocos2d::Sprite::createWithTexture(texture);
-    widgets::fitSpriteToWidth(sprite, width);
+    ui::fitWidth(sprite, width);
     sprite->setPosition(position);
     (parent ? parent : root)->addChild(sprite, z);
     return sprite;

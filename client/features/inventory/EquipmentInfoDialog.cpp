@@ -181,7 +181,7 @@ void EquipmentInfoDialog::addActionButton(const std::function<void()>& action, c
     button->setName(name);
     if (cocos2d::Sprite* label = createSprite(caption)) {
         const cocos2d::Size size = button->getContentSize();
-        fitSpriteToWidth(label, 0.76f * size.width);
+        ui::fitWidth(label, 0.76f * size.width);
         label->setPosition(size.width / 2, size.height / 2);
         button->addChild(label, 2);
     }

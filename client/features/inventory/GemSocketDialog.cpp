@@ -198,7 +198,7 @@ void GemSocketDialog::buildDialog()
     createImageButton(imagePath("img1356"), 68, Vec2(370, 243), [this] { dismiss(); }, nullptr);
     if (auto* button = createImageButton(imagePath("img7328"), 138, Vec2(0, -230), [this] { confirm(); }, nullptr))
         if (cocos2d::Sprite* caption = createSprite(imagePath("img90019"))) {
-            fitSpriteToWidth(caption, 0.76f * button->getContentSize().width);
+            ui::fitWidth(caption, 0.76f * button->getContentSize().width);
             caption->setPosition(button->getContentSize().width / 2, button->getContentSize().height / 2);
             button->addChild(caption, 2);
         }
@@ -243,7 +243,7 @@ void GemSocketDialog::buildUnsocketDialog()
         for (cocos2d::Node* image : {button->getNormalImage(), button->getSelectedImage()}) {
             const cocos2d::Size size = image->getContentSize();
             if (cocos2d::Sprite* caption = createSprite(imagePath("img9988"))) {
-                fitSpriteToWidth(caption, 68);
+                ui::fitWidth(caption, 68);
                 caption->setPosition(0.43f * size.width, 0.64f * size.height);
                 image->addChild(caption, 2);
             }
@@ -254,7 +254,7 @@ void GemSocketDialog::buildUnsocketDialog()
             cost->setName("gem-unsocket-cost");
             image->addChild(cost, 3);
             if (cocos2d::Sprite* diamond = createSprite(imagePath("img9407"))) {
-                fitSpriteToWidth(diamond, 30);
+                ui::fitWidth(diamond, 30);
                 diamond->setPosition(0.67f * size.width, 0.28f * size.height);
                 image->addChild(diamond, 3);
             }

@@ -160,7 +160,7 @@ void InventoryDialog::buildDialog()
                                                             [this] { showStorageExpansionConfirmation(); }, nullptr)) {
         if (cocos2d::Sprite* icon = createSprite("/assets/imgs/img90087.bin")) {
             const cocos2d::Size size = expand->getContentSize();
-            fitSpriteToWidth(icon, 0.82f * size.width);
+            ui::fitWidth(icon, 0.82f * size.width);
             icon->setPosition(size.width / 2, size.height / 2);
             expand->addChild(icon, 2);
         }
@@ -218,7 +218,7 @@ void InventoryDialog::buildTabs()
         if (caption == nullptr)
             caption = cocos2d::Sprite::create();
         const cocos2d::Size size = button->getContentSize();
-        fitSpriteToWidth(caption, 0.84f * size.width);
+        ui::fitWidth(caption, 0.84f * size.width);
         caption->setPosition(size.width / 2, size.height / 2);
         button->addChild(caption, 2);
         _tabButtons.push_back(button);
@@ -252,7 +252,7 @@ void InventoryDialog::restyleTabs()
             _tabCaptions[b]->setTexture(caption);
             _tabCaptions[b]->setTextureRect(cocos2d::Rect(Vec2::ZERO, caption->getContentSize()));
             _tabCaptions[b]->setScale(1.0f);
-            fitSpriteToWidth(_tabCaptions[b], 0.84f * _tabButtons[b]->getContentSize().width);
+            ui::fitWidth(_tabCaptions[b], 0.84f * _tabButtons[b]->getContentSize().width);
         }
     }
 }

@@ -17,6 +17,7 @@
 #include "renderer/CCTexture2D.h"
 #include "ui/CollectionSlotVisual.h"
 #include "ui/DeferredCascade.h"
+#include "ui/NodeFit.h"
 #include "ui/TextFormat.h"
 #include "ui/UILayout.h"
 #include "ui/UIScrollView.h"
@@ -63,12 +64,6 @@ std::string iconPath(const network::CharacterInventoryItem& item)
     return assets::iconAssetPath(std::max(0, item.iconId >= 1 ? item.iconId : item.templateId));
 }
 
-void fitSpriteToWidth(cocos2d::Node* sprite, float width)
-{
-    if (sprite && sprite->getContentSize().width > 0)
-        sprite->setScale(width / sprite->getContentSize().width);
-}
-
 cocos2d::ui::Layout* addTouchShade(cocos2d::Node* parent, const cocos2d::Rect& area, const cocos2d::Color3B& colour,
                                    uint8_t opacity, int z)
 {
@@ -94,7 +89,7 @@ void setSpriteTexture(cocos2d::Sprite* sprite, cocos2d::Texture2D* texture, floa
     sprite->setTexture(texture);
     sprite->setTextureRect(cocos2d::Rect(Vec2::ZERO, texture->getContentSize()));
     sprite->setScale(1.0f);
-    fitSpriteToWidth(sprite, width);
+    ui::fitWidth(sprite, width);
 }
 
 std::string bagSortKey(const std::string& name)

@@ -159,7 +159,7 @@ void PetDialog::styleTabButton(int i, bool selected)
         return;
     if (cocos2d::Texture2D* texture = loadTexture(imagePath(selected ? "img7314" : "img7315")))
         setMenuTexture(button, texture);
-    fitSpriteWidth(button, kTabWidth);
+    ui::fitWidth(button, kTabWidth);
     cocos2d::Sprite* caption = tabLabels[i];
     if (!caption)
         return;
@@ -169,7 +169,7 @@ void PetDialog::styleTabButton(int i, bool selected)
     }
     const cocos2d::Size size = button->getContentSize();
     caption->setScale(1);
-    fitSpriteWidth(caption, 0.8f * size.width);
+    ui::fitWidth(caption, 0.8f * size.width);
     caption->setPosition(size.width / 2, size.height / 2 - 2);
 }
 

@@ -171,7 +171,7 @@ void PetDialog::renderAscension(const network::CharacterPet& pet)
                 message->setName("pet-ascension-title-message");
             }
         } else if (cocos2d::Sprite* banner = createSprite(imagePath("img7362"))) {
-            fitSpriteWidth(banner, 368);
+            ui::fitWidth(banner, 368);
             banner->setPosition(260, -20);
             banner->setName("pet-ascension-max");
             detailLayer->addChild(banner, 2);
@@ -224,7 +224,7 @@ void PetDialog::renderAscension(const network::CharacterPet& pet)
         sweep->setName("pet-ascension-sweep");
         const cocos2d::Size size = sweep->getContentSize();
         if (cocos2d::Sprite* caption = createSprite(imagePath("img9938"))) {
-            fitSpriteWidth(caption, 0.64f * size.width);
+            ui::fitWidth(caption, 0.64f * size.width);
             caption->setPosition(0.5f * size.width, 0.5f * size.height + 1);
             sweep->addChild(caption, 2);
         }

@@ -230,7 +230,7 @@ void PetDialog::renderBloodline(const network::CharacterPet& pet)
                 button->setName("pet-bloodline-action-" + std::to_string(fateId));
                 if (cocos2d::Sprite* caption = createSprite(imagePath("img9964"))) {
                     const cocos2d::Size size = button->getContentSize();
-                    fitSpriteWidth(caption, 0.62f * size.width);
+                    ui::fitWidth(caption, 0.62f * size.width);
                     caption->setPosition(size.width / 2, size.height / 2);
                     button->addChild(caption, 2);
                 }

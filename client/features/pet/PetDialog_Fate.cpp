@@ -325,7 +325,7 @@ void PetDialog::showFateDialog(int fateId)
             const cocos2d::Vec2 centre(size.width / 2, size.height * 0.52f);
             if (!fate.active) {
                 if (cocos2d::Sprite* caption = createSprite(imagePath("img9964"))) {
-                    fitSpriteWidth(caption, 0.38f * size.width);
+                    ui::fitWidth(caption, 0.38f * size.width);
                     caption->setPosition(centre);
                     button->addChild(caption, 2);
                 }

@@ -129,7 +129,7 @@ void PetDialog::renderHeader()
         reset->getParent()->setLocalZOrder(3);
         if (cocos2d::Sprite* icon = createSprite(imagePath("img90011"))) {
             const cocos2d::Size size = reset->getContentSize();
-            fitSpriteWidth(icon, 0.72f * size.width);
+            ui::fitWidth(icon, 0.72f * size.width);
             icon->setPosition(size.width / 2, size.height / 2);
             reset->addChild(icon, 2);
         }
@@ -177,7 +177,7 @@ void PetDialog::renderHeader()
         }
     }
     if (cocos2d::Sprite* rank = createSprite(imagePath(rankBadge(pet->rank)))) {
-        fitSpriteWidth(rank, 60);
+        ui::fitWidth(rank, 60);
         rank->setPosition(-498, 309);
         headerLayer->addChild(rank, 3);
     }
@@ -217,7 +217,7 @@ void PetDialog::renderHeader()
         headerLayer->addChild(panelImage, 4);
     }
     if (cocos2d::Sprite* icon = createSprite(imagePath("img7376"))) {
-        fitSpriteWidth(icon, 44);
+        ui::fitWidth(icon, 44);
         icon->setPosition(-353.5f, -147.5f);
         headerLayer->addChild(icon, 5);
     }

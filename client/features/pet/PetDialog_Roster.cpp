@@ -43,7 +43,7 @@ void PetDialog::buildRoster()
         storage->setName("pet-storage-expand");
         if (cocos2d::Sprite* caption = createSprite(imagePath("img90087"))) {
             const cocos2d::Size size = storage->getContentSize();
-            fitSpriteWidth(caption, 0.82f * size.width);
+            ui::fitWidth(caption, 0.82f * size.width);
             caption->setPosition(size.width / 2, size.height / 2);
             storage->addChild(caption, 2);
         }

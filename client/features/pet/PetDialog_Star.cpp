@@ -118,7 +118,7 @@ void PetDialog::renderStar(const network::CharacterPet& pet)
                 message->setName("pet-star-title-message");
             }
         } else if (cocos2d::Sprite* banner = createSprite(imagePath("img7368"))) {
-            fitSpriteWidth(banner, 368);
+            ui::fitWidth(banner, 368);
             banner->setPosition(260, -20);
             banner->setName("pet-star-max");
             detailLayer->addChild(banner, 2);
@@ -179,7 +179,7 @@ void PetDialog::decoratePriceButton(cocos2d::MenuItemSprite* button, const std::
 {
     const cocos2d::Size size = button->getContentSize();
     if (cocos2d::Sprite* caption = createSprite(captionPath)) {
-        fitSpriteWidth(caption, 0.52f * size.width);
+        ui::fitWidth(caption, 0.52f * size.width);
         caption->setPosition(0.5f * size.width, 0.82f * size.height);
         button->addChild(caption, 2);
     }

@@ -153,7 +153,7 @@ void PetDialog::renderUpgrade(const network::CharacterPet& pet)
             expItemQuantityLabels[t] = quantity;
         }
         if (cocos2d::Sprite* badge = createSprite(imagePath("img8002"))) {
-            fitSpriteWidth(badge, 56);
+            ui::fitWidth(badge, 56);
             badge->setPosition(42, 22);
             card->addChild(badge, 3);
         }
@@ -167,7 +167,7 @@ void PetDialog::renderUpgrade(const network::CharacterPet& pet)
         button->setName("pet-exp-use-all");
         if (cocos2d::Sprite* caption = createSprite(imagePath("img9983"))) {
             const cocos2d::Size size = button->getContentSize();
-            fitSpriteWidth(caption, 0.64f * size.width);
+            ui::fitWidth(caption, 0.64f * size.width);
             caption->setPosition(size.width / 2, size.height / 2);
             button->addChild(caption, 2);
         }

@@ -86,7 +86,7 @@ void EquipmentEnchantDialog::renderEquipmentHeader()
         cocos2d::Sprite* last = nullptr;
         for (int32_t i = 0; i < stars; ++i)
             if (cocos2d::Sprite* star = createSprite(imagePath(ui::equipmentStarTierAsset(shownLevel)))) {
-                enchant::fitSpriteToWidth(star, 20);
+                ui::fitWidth(star, 20);
                 star->setPosition(design(firstX + 18.0f * i, 36));
                 star->setName("equipment-enchant-star");
                 _header->addChild(star, 2);
@@ -149,7 +149,7 @@ void EquipmentEnchantDialog::renderStatLines(bool animate)
         if (!drawRight || i >= right.size())
             continue;
         if (cocos2d::Sprite* arrow = createSprite(imagePath("img6518"))) {
-            enchant::fitSpriteToWidth(arrow, 23);
+            ui::fitWidth(arrow, 23);
             arrow->setPosition(design(272, y));
             _header->addChild(arrow, 3);
             if (animate) {

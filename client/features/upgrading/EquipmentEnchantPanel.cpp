@@ -43,13 +43,6 @@ cocos2d::MenuItemSprite* makeImageMenuItem(cocos2d::Texture2D* texture)
     return item;
 }
 
-void fitSpriteToWidth(cocos2d::Node* sprite, float width)
-{
-    const float own = sprite ? sprite->getContentSize().width : 0.0f;
-    if (own > 0)
-        sprite->setScale(width / own);
-}
-
 cocos2d::Label* createEnchantLabel(const std::string& text, float size)
 {
     cocos2d::Label* label = ui::createGameLabel(text, size * 2);
@@ -63,7 +56,7 @@ void addCaption(cocos2d::Node* button, cocos2d::Sprite* caption, float widthShar
     if (button == nullptr || caption == nullptr)
         return;
     const cocos2d::Size size = button->getContentSize();
-    fitSpriteToWidth(caption, size.width * widthShare);
+    ui::fitWidth(caption, size.width * widthShare);
     caption->setPosition(size.width / 2, size.height / 2);
     button->addChild(caption, 2);
 }
@@ -262,7 +255,7 @@ void EquipmentEnchantDialog::renderMaterialGrid()
         slot.quantityLabel = visual ? visual->quantity() : nullptr;
         if (slot.hasOwner)
             if (cocos2d::Sprite* marker = createSprite(imagePath("img6517"))) {
-                enchant::fitSpriteToWidth(marker, 18);
+                ui::fitWidth(marker, 18);
                 marker->setPosition(20.46f, -5.28f);
                 cell->addChild(marker, 5);
             }

@@ -27,13 +27,6 @@ namespace {
 
 std::string imagePath(const std::string& name) { return assets::imageAssetPath(name); }
 
-void fitSpriteWidth(cocos2d::Node* sprite, float width)
-{
-    const float own = sprite ? sprite->getContentSize().width : 0.f;
-    if (own > 0)
-        sprite->setScale(width / own);
-}
-
 cocos2d::MenuItemSprite* makeImageMenuItem(cocos2d::Texture2D* texture)
 {
     if (texture == nullptr)
@@ -155,7 +148,7 @@ cocos2d::Sprite* EquipmentForgeDialog::addIcon(cocos2d::Node* parent, const std:
     cocos2d::Sprite* sprite = createSprite(imagePath(name));
     if (sprite == nullptr)
         return nullptr;
-    fitSpriteWidth(sprite, width);
+    ui::fitWidth(sprite, width);
     sprite->setPosition(position);
     parent->addChild(sprite, 3);
     return sprite;
@@ -349,12 +342,12 @@ void EquipmentForgeDialog::addResourceItem(cocos2d::Node* parent, const std::str
         item->addChild(plate, 1);
     }
     if (cocos2d::Sprite* icon = createSprite(iconPath)) {
-        fitSpriteWidth(icon, 58);
+        ui::fitWidth(icon, 58);
         icon->setPosition(-width / 2, 0);
         item->addChild(icon, 3);
     }
     if (cocos2d::Sprite* plus = createSprite(imagePath("img9411"))) {
-        fitSpriteWidth(plus, 46.4f);
+        ui::fitWidth(plus, 46.4f);
         plus->setPosition(width / 2, 0);
         item->addChild(plus, 3);
     }

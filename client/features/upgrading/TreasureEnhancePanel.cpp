@@ -22,7 +22,6 @@
 
 namespace qarn::inventory {
 
-using enchant::fitSpriteToWidth;
 using enchant::imagePath;
 using treasure::design;
 using treasure::placeLabel;
@@ -225,7 +224,7 @@ void TreasureEnhanceDialog::renderOptionRows()
         cocos2d::Label* right = nullptr;
         if (now && then) {
             if (cocos2d::Sprite* arrow = createSprite(imagePath("img6518"))) {
-                fitSpriteToWidth(arrow, 33);
+                ui::fitWidth(arrow, 33);
                 arrow->setPosition(design(315, y));
                 _content->addChild(arrow, 3);
             }
@@ -268,7 +267,7 @@ void TreasureEnhanceDialog::refreshMaterialSlots()
             _selections[i].clear();
         if (cocos2d::Sprite* empty = createSprite(imagePath("img7311"))) {
             empty->setName("treasure-material-empty");
-            fitSpriteToWidth(empty, size.width * 0.42f);
+            ui::fitWidth(empty, size.width * 0.42f);
             empty->setPosition(centre);
             holder->addChild(empty, 2);
         }

@@ -21,7 +21,6 @@
 
 namespace qarn::inventory {
 
-using enchant::fitSpriteToWidth;
 using enchant::imagePath;
 
 namespace {
@@ -175,7 +174,7 @@ void TreasureEnhanceDialog::renderDots()
             createSprite(k == current ? "/assets/kernal/page-current.bin" : "/assets/kernal/page-other.bin");
         if (dot == nullptr)
             continue;
-        fitSpriteToWidth(dot, 17);
+        ui::fitWidth(dot, 17);
         dot->setPosition((1.0f - pages) * 13 + 26.0f * k, 0);
         dot->setName(k == current ? "treasure-page-current" : "treasure-page-other");
         _pageDots->addChild(dot);

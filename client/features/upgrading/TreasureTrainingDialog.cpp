@@ -24,7 +24,6 @@
 
 namespace qarn::inventory {
 
-using enchant::fitSpriteToWidth;
 using enchant::imagePath;
 using treasure::design;
 using treasure::placeLabel;
@@ -200,7 +199,7 @@ void TreasureTrainingDialog::renderContent()
     }
     if (rows > 0)
         if (cocos2d::Sprite* arrow = createSprite(imagePath("img14003"))) {
-            fitSpriteToWidth(arrow, 62);
+            ui::fitWidth(arrow, 62);
             arrow->setPosition(design(260, first + (rows - 1) * step * 0.5f));
             _content->addChild(arrow, 3);
         }
@@ -229,7 +228,7 @@ void TreasureTrainingDialog::renderContent()
         _content->addChild(_expBar, 2);
     }
     if (cocos2d::Sprite* icon = createSprite(imagePath("img8002"))) {
-        fitSpriteToWidth(icon, 68);
+        ui::fitWidth(icon, 68);
         icon->setPosition(design(91, 303));
         _content->addChild(icon, 2);
     }
@@ -263,7 +262,7 @@ void TreasureTrainingDialog::renderContent()
 void TreasureTrainingDialog::renderAttemptRow(float y, int32_t attempts, const char* caption)
 {
     if (cocos2d::Sprite* icon = createSprite(imagePath(_treasure.equipSlot == 5 ? "img14004" : "img14009"))) {
-        fitSpriteToWidth(icon, 42);
+        ui::fitWidth(icon, 42);
         icon->setPosition(design(78, y));
         _content->addChild(icon, 2);
     }
@@ -275,7 +274,7 @@ void TreasureTrainingDialog::renderAttemptRow(float y, int32_t attempts, const c
                                            cocos2d::Vec2(0, 0.5f), design(112, y), kRowBrown, 5))
         label->setName("treasure-training-material-" + suffix);
     if (cocos2d::Sprite* coin = createSprite(imagePath("img9408"))) {
-        fitSpriteToWidth(coin, 34);
+        ui::fitWidth(coin, 34);
         coin->setPosition(design(218, y));
         _content->addChild(coin, 2);
     }
