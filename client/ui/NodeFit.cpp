@@ -40,7 +40,7 @@ void stretch(cocos2d::Node* node, float width, float height)
 
 void fitWidthAtMost(cocos2d::Node* node, float width)
 {
-    if (!node)
+    if (!node || !(width > 0.f))
         return;
     const float own = node->getContentSize().width;
     if (own > 0.f && own * node->getScaleX() > width)

@@ -16,6 +16,7 @@ void fitInside(cocos2d::Node* node, float width, float height);
 // Each axis its own scale, so the node covers width x height (an axis without extent keeps its scale).
 void stretch(cocos2d::Node* node, float width, float height);
 // One scale, only when the node as drawn (its scale counts) is wider than width; a narrower node keeps its scale.
+// A width of 0 or less leaves the node alone: a layout without room gets no zero or mirrored scale.
 void fitWidthAtMost(cocos2d::Node* node, float width);
 
 } // namespace qarn::ui

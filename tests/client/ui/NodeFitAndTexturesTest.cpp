@@ -12,6 +12,7 @@
 #include "renderer/CCTexture2D.h"
 #include "testing/LogCapture.h"
 #include "ui/DialogTextures.h"
+#include "ui/KernalNumber.h"
 #include "ui/NodeFit.h"
 
 namespace {
@@ -44,6 +45,8 @@ TEST_F(NodeFitting, EachFitScalesByItsRuleAndLeavesANodeWithoutThatExtentAlone)
         {"shrinkAsDrawn", Fit::Shrink, {200, 50}, 100, 0, 0.5f, 0.5f},
         {"shrinkNotWhenItFits", Fit::Shrink, {200, 50}, 150, 0, 0.7f, 0.7f},
         {"shrinkWithoutWidth", Fit::Shrink, {0, 50}, 100, 0, 0.7f, 0.7f},
+        {"shrinkWithoutRoom", Fit::Shrink, {200, 50}, 0, 0, 0.7f, 0.7f},
+        {"shrinkBelowNoRoom", Fit::Shrink, {200, 50}, -20, 0, 0.7f, 0.7f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -66,6 +69,36 @@ TEST_F(NodeFitting, EachFitScalesByItsRuleAndLeavesANodeWithoutThatExtentAlone)
     qarn::ui::fitInside(nullptr, 1, 1);
     qarn::ui::stretch(nullptr, 1, 1);
     qarn::ui::fitWidthAtMost(nullptr, 1);
+}
+
+TEST_F(NodeFitting, ADigitNumberShrinksByItsDrawnWidthAndKeepsTheHeightItWasSizedTo)
+{
+    // Five digits of the development strip are 100 x 30 when built 30 high, 200 x 60 when built 60 high.
+    const struct {
+        const char* name;
+        float builtHeight;
+        float sizedHeight; // 0: as built
+        float maxWidth;
+        float scale, drawnWidth; // expected
+    } cases[] = {
+        {"builtAtHeightWider", 30, 0, 80, 0.8f, 80},
+        {"builtAtHeightNarrower", 30, 0, 120, 1.f, 100},
+        {"sizedByHeightNarrower", 60, 30, 150, 0.5f, 100},
+        {"sizedByHeightWider", 60, 30, 80, 0.4f, 80},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qarn::ui::KernalNumber* number =
+            qarn::ui::KernalNumber::create("/assets/kernal/digit9.bin", "12345", c.builtHeight);
+        ASSERT_NE(number, nullptr);
+        scene->addChild(number);
+        if (c.sizedHeight > 0)
+            qarn::ui::fitHeight(number, c.sizedHeight);
+        qarn::ui::fitWidthAtMost(number, c.maxWidth);
+        EXPECT_FLOAT_EQ(number->getScale(), c.scale);
+        EXPECT_FLOAT_EQ(number->getContentSize().width * number->getScaleX(), c.drawnWidth);
+        number->removeFromParent();
+    }
 }
 
 TEST_F(NodeFitting, APictureComesFromTheStoresAndAMissOnlyLogsWithTheCallersPrefix)
