@@ -91,11 +91,6 @@ std::string statusText(const std::string& status)
     return text(vi::kActivityNone);
 }
 
-void fitTo(Node* node, const Size& size)
-{
-    ui::stretch(node, size.width, size.height);
-}
-
 void setButtonEnabled(MenuItem* item, bool enabled)
 {
     if (!item)
@@ -170,7 +165,7 @@ void ActivityDialog::buildCheckInContent()
         buttons->addChild(item);
         item->release();
         own->removeFromParent();
-        fitTo(item, Size(127.6f, 57.2f));
+        ui::stretch(item, 127.6f, 57.2f);
         item->setName(name);
         return item;
     };
@@ -274,7 +269,7 @@ void ActivityDialog::buildCheckInContent()
         const network::DailyActivity::Reward* reward = firstShowable(day.rewards);
         if (!reward) {
             if (Sprite* back = createSprite(imagePath("img5718"))) {
-                fitTo(back, Size(90.f, 90.f));
+                ui::stretch(back, 90.f, 90.f);
                 back->setPosition(centre);
                 back->setColor(day.canClaim ? Color3B(170, 100, 40) : Color3B(140, 70, 170));
                 layout->addChild(back, 0);
@@ -300,14 +295,14 @@ void ActivityDialog::buildCheckInContent()
         }
         if (day.claimed) {
             if (Sprite* shade = createSprite(imagePath("img7915"))) {
-                fitTo(shade, Size(90.f, 90.f));
+                ui::stretch(shade, 90.f, 90.f);
                 shade->setOpacity(205);
                 shade->setPosition(centre);
                 layout->addChild(shade, 7);
             }
             if (Sprite* tick = createSprite(imagePath("img7916"))) {
                 tick->setName("check-in-claimed-tick");
-                fitTo(tick, Size(72.f, 72.f));
+                ui::stretch(tick, 72.f, 72.f);
                 tick->setPosition(centre);
                 layout->addChild(tick, 8);
             }
@@ -355,7 +350,7 @@ void ActivityDialog::buildCheckInContent()
             item->release();
             own->removeFromParent();
             item->setName("check-in-milestone-" + std::to_string(days));
-            fitTo(item, Size(81.995f, 80.6725f));
+            ui::stretch(item, 81.995f, 80.6725f);
             if (record && record->canClaim && !record->claimed) {
                 const float sx = item->getScaleX();
                 const float sy = item->getScaleY();
@@ -614,7 +609,7 @@ void ActivityDialog::openCheckInMilestoneDialog(const network::DailyActivity& mi
     panel->setPosition(layer->convertToNodeSpace(viewport.visibleCenter));
     layer->addChild(panel, 1);
     if (Sprite* background = createSprite(imagePath("img004"))) {
-        fitTo(background, Size(630.f, 375.f));
+        ui::stretch(background, 630.f, 375.f);
         panel->addChild(background, 1);
     }
     if (Sprite* title = createSprite(imagePath("img8424"))) {
@@ -682,7 +677,7 @@ void ActivityDialog::openCheckInMilestoneDialog(const network::DailyActivity& mi
                     continue;
                 if (Sprite* caption = createSprite(imagePath("img90019"))) {
                     const Size s = image->getContentSize();
-                    fitTo(caption, Size(0.68f * s.width, 0.46f * s.height));
+                    ui::stretch(caption, 0.68f * s.width, 0.46f * s.height);
                     caption->setPosition(0.5f * s.width, 0.52f * s.height);
                     image->addChild(caption, 2);
                 }
