@@ -133,9 +133,7 @@ void addCaption(PetDialog* screen, cocos2d::MenuItemSprite* button, const std::s
 // Uniformly, to fit 78 % of the button's width and 46 % of its height.
 void fitCaption(cocos2d::Sprite* caption, const cocos2d::Size& button)
 {
-    const cocos2d::Size own = caption->getContentSize();
-    if (own.width > 0 && own.height > 0)
-        caption->setScale(std::min(0.78f * button.width / own.width, 0.46f * button.height / own.height));
+    ui::fitInside(caption, 0.78f * button.width, 0.46f * button.height);
 }
 
 void popIn(cocos2d::Node* node, float from, float to)

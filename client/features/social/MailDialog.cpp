@@ -242,7 +242,7 @@ void MailDialog::buildFrame()
                                         [action](cocos2d::Ref*) { action(); });
         if (!item)
             continue;
-        chat::fitToSize(item, b.size);
+        ui::stretch(item, b.size.width, b.size.height);
         item->setPosition(b.position);
         if (cocos2d::Sprite* caption = createSprite(chat::imagePath(b.caption))) {
             // The caption keeps its proportions inside the stretched plate.
@@ -307,7 +307,7 @@ cocos2d::ui::Layout* MailDialog::createMailRow(const MailItemSample& mail, size_
     centre->setPosition(width / 2, height / 2);
     row->addChild(centre);
     if (cocos2d::Sprite* background = createSprite(chat::imagePath("img6302"))) {
-        chat::fitToSize(background, cocos2d::Size(width, height));
+        ui::stretch(background, width, height);
         centre->addChild(background, 1);
     }
     if (cocos2d::Sprite* icon = createSprite(chat::imagePath("img6303"))) {
@@ -480,7 +480,7 @@ void MailDialog::showMailDetail(size_t index)
         body->setAlignment(cocos2d::TextHAlignment::LEFT, cocos2d::TextVAlignment::TOP);
     }
     if (cocos2d::Sprite* divider = createSprite(chat::imagePath("img7313"))) {
-        chat::fitToSize(divider, cocos2d::Size(480, 2));
+        ui::stretch(divider, 480, 2);
         divider->setPosition(0, -65);
         divider->setOpacity(185);
         card->addChild(divider, 3);
@@ -559,7 +559,7 @@ void MailDialog::updateDetailClaimButton(bool claimable)
                                         });
         if (!item)
             return;
-        chat::fitToSize(item, cocos2d::Size(120, 52));
+        ui::stretch(item, 120, 52);
         if (cocos2d::Sprite* caption = createSprite(chat::imagePath("img9903"))) {
             ui::fitWidth(caption, 86);
             caption->setScale(caption->getScaleX() / item->getScaleX(), caption->getScaleY() / item->getScaleY());
@@ -573,7 +573,7 @@ void MailDialog::updateDetailClaimButton(bool claimable)
         return;
     }
     if (cocos2d::Sprite* plate = createSprite(chat::imagePath("img10990"))) {
-        chat::fitToSize(plate, cocos2d::Size(120, 52));
+        ui::stretch(plate, 120, 52);
         area->addChild(plate);
         if (cocos2d::Sprite* caption = createSprite(chat::imagePath("img9974"))) {
             ui::fitWidth(caption, 96);

@@ -81,7 +81,7 @@ void TreasureEnhanceDialog::openMaterialSelector(int slot)
                                                        [this] { confirmPendingMaterial(); }, _selectorPanel)) {
         confirm->setName("treasure-material-confirm");
         if (cocos2d::Sprite* title = createSprite(imagePath("img90019"))) {
-            treasure::fitSpriteToHeight(title, 25);
+            ui::fitHeight(title, 25);
             const cocos2d::Size size = confirm->getContentSize();
             // The button is scaled to its width; the title keeps 25 units on screen.
             title->setScale(title->getScale() / std::max(0.01f, confirm->getScale()));
