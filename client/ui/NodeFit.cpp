@@ -47,4 +47,12 @@ void fitWidthAtMost(cocos2d::Node* node, float width)
         node->setScale(width / own);
 }
 
+void refitWidthAtMost(cocos2d::Node* node, float width, float natural)
+{
+    if (!node)
+        return;
+    const float own = node->getContentSize().width;
+    node->setScale(width > 0.f && own * natural > width ? width / own : natural);
+}
+
 } // namespace qarn::ui

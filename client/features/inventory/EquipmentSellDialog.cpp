@@ -54,11 +54,10 @@ cocos2d::Label* label(const std::string& value, float size)
     return out;
 }
 
+// Half scale (the label is made at twice its size), less where that is wider than 0.88 of the button.
 void fitCaption(cocos2d::Node* caption, const cocos2d::Node* item)
 {
-    const float width = caption->getContentSize().width;
-    const float limit = 0.88f * item->getContentSize().width;
-    caption->setScale(width * 0.5f > limit && width > 0 ? limit / width : 0.5f);
+    ui::refitWidthAtMost(caption, 0.88f * item->getContentSize().width, 0.5f);
 }
 
 void toast(cocos2d::Node* host, const std::string& message, int32_t kind)

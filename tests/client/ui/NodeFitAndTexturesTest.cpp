@@ -71,6 +71,34 @@ TEST_F(NodeFitting, EachFitScalesByItsRuleAndLeavesANodeWithoutThatExtentAlone)
     qarn::ui::fitWidthAtMost(nullptr, 1);
 }
 
+TEST_F(NodeFitting, AFitAgainGivesTheNaturalScaleBackUnlessTheNodeIsTooWide)
+{
+    // Each node was shrunk to 0.3 by an earlier, longer text.
+    const struct {
+        const char* name;
+        float contentWidth, width, natural;
+        float scale; // expected
+    } cases[] = {
+        {"fitsAtOne", 80, 100, 1, 1},
+        {"widerThanOne", 200, 100, 1, 0.5f},
+        {"fitsAtHalf", 160, 100, 0.5f, 0.5f},
+        {"widerThanHalf", 400, 100, 0.5f, 0.25f},
+        {"noRoom", 200, 0, 0.5f, 0.5f},
+        {"belowNoRoom", 200, -20, 1, 1},
+        {"withoutWidth", 0, 100, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cocos2d::Node* node = cocos2d::Node::create();
+        node->setContentSize(cocos2d::Size(c.contentWidth, 30));
+        node->setScale(0.3f);
+        qarn::ui::refitWidthAtMost(node, c.width, c.natural);
+        EXPECT_FLOAT_EQ(node->getScaleX(), c.scale);
+        EXPECT_FLOAT_EQ(node->getScaleY(), c.scale);
+    }
+    qarn::ui::refitWidthAtMost(nullptr, 1);
+}
+
 TEST_F(NodeFitting, ADigitNumberShrinksByItsDrawnWidthAndKeepsTheHeightItWasSizedTo)
 {
     // Five digits of the development strip are 100 x 30 when built 30 high, 200 x 60 when built 60 high.
