@@ -25,6 +25,7 @@
 #include "localization/TextFormat.h"
 #include "ui/AssetUpdateDialog.h"
 #include "ui/GameLabel.h"
+#include "ui/NodeFit.h"
 #include "ui/ViewportLayout.h"
 
 namespace vi = qarn::localization::vi;
@@ -40,12 +41,6 @@ constexpr float kBarLift = 78.0f;
 std::string format1(const char* pattern, const std::string& value)
 {
     return qarn::localization::formatText(pattern, value);
-}
-
-void scaleTo(cocos2d::Node* node, float width, float height)
-{
-    const cocos2d::Size size = node->getContentSize();
-    node->setScale(width / std::max(1.0f, size.width), height / std::max(1.0f, size.height));
 }
 
 } // namespace
@@ -226,7 +221,7 @@ void BootLoadingScene::buildProgressPanel()
     cocos2d::Texture2D* fillTexture = loadImageTexture(BootProgressFill);
     if (auto* track = trackTexture ? cocos2d::Sprite::createWithTexture(trackTexture) : nullptr) {
         track->setPosition(bar);
-        scaleTo(track, kBarWidth, 20);
+        qarn::ui::stretch(track, kBarWidth, 20);
         panel->addChild(track, 2);
     }
     if (auto* fill = fillTexture ? cocos2d::Sprite::createWithTexture(fillTexture) : nullptr) {
@@ -236,7 +231,7 @@ void BootLoadingScene::buildProgressPanel()
             progressFill->setMidpoint(cocos2d::Vec2(0, 0.5f));
             progressFill->setBarChangeRate(cocos2d::Vec2(1, 0));
             progressFill->setPosition(bar);
-            scaleTo(progressFill, kBarWidth, 19);
+            qarn::ui::stretch(progressFill, kBarWidth, 19);
             progressFill->setPercentage(0);
             panel->addChild(progressFill, 3);
         }

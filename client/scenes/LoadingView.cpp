@@ -19,6 +19,7 @@
 #include "localization/TextNames.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/GameLabel.h"
+#include "ui/NodeFit.h"
 #include "ui/ViewportLayout.h"
 
 namespace vi = qarn::localization::vi;
@@ -81,12 +82,6 @@ cocos2d::Node* indicatorHolder()
     holder->addChild(player);
     player->setPosition(cocos2d::Vec2(0, 1) - player->getVisibleBoundsAnchorPosition(cocos2d::Vec2(0.9f, 0.5f)));
     return holder;
-}
-
-void scaleTo(cocos2d::Node* node, float width, float height)
-{
-    const cocos2d::Size size = node->getContentSize();
-    node->setScale(width / std::max(1.0f, size.width), height / std::max(1.0f, size.height));
 }
 
 std::string trimBlanks(const std::string& text)
@@ -156,7 +151,7 @@ LoadingView buildStandardView(cocos2d::Node* parent)
     const cocos2d::Vec2 bar(safe.getMidX(), safe.getMinY() + kBarLift);
     if (auto* track = viewSprite(LoadingProgressTrack)) {
         track->setPosition(bar);
-        scaleTo(track, kBarWidth, 20.0f);
+        ui::stretch(track, kBarWidth, 20.0f);
         parent->addChild(track, 4);
     }
     if (auto* fill = viewSprite(LoadingProgressFill)) {
@@ -165,7 +160,7 @@ LoadingView buildStandardView(cocos2d::Node* parent)
             timer->setMidpoint(cocos2d::Vec2(0, 0.5f));
             timer->setBarChangeRate(cocos2d::Vec2(1, 0));
             timer->setPosition(bar);
-            scaleTo(timer, kBarWidth, 19.0f);
+            ui::stretch(timer, kBarWidth, 19.0f);
             parent->addChild(timer, 5);
             view.progressFill = timer;
         }

@@ -16,6 +16,7 @@
 #include "renderer/CCTexture2D.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
+#include "ui/NodeFit.h"
 #include "ui/UIButton.h"
 #include "ui/UIScale9Sprite.h"
 #include "ui/ViewportLayout.h"
@@ -55,13 +56,6 @@ cocos2d::Label* text(cocos2d::Node* parent, const std::string& value, const coco
         label->setScale(maxWidth / width);
     parent->addChild(label, 3);
     return label;
-}
-
-void scaleToFit(cocos2d::Node* node, float w, float h)
-{
-    const cocos2d::Size size = node->getContentSize();
-    if (size.width > 0.f && size.height > 0.f)
-        node->setScale(std::min(w / size.width, h / size.height));
 }
 
 } // namespace
@@ -187,7 +181,7 @@ void DonationDialog::renderData()
              264.f);
         if (cocos2d::Sprite* icon = image(option.icon)) {
             icon->setName("donation-option-icon");
-            scaleToFit(icon, 128.f, 128.f);
+            fitInside(icon, 128.f, 128.f);
             icon->setPosition(cocos2d::Vec2(145, 323));
             card->addChild(icon, 2);
         }

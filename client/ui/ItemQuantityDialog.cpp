@@ -45,11 +45,6 @@ std::string format(const char* pattern, long long value) { return localization::
 
 std::string format(const char* pattern, const std::string& text) { return localization::formatText(pattern, text); }
 
-void stretchTo(cocos2d::Node* node, const cocos2d::Size& size)
-{
-    ui::stretch(node, size.width, size.height);
-}
-
 cocos2d::Label* bodyLabel(const std::string& text, float size, const cocos2d::Color4B& colour)
 {
     cocos2d::Label* label = createGameLabel(text, size);
@@ -211,8 +206,8 @@ cocos2d::MenuItemSprite* ItemQuantityDialog::createImageButton(const std::string
     if (!normal || !pressed)
         return nullptr;
     pressed->setColor(cocos2d::Color3B(210, 235, 255));
-    stretchTo(normal, size);
-    stretchTo(pressed, size);
+    ui::stretch(normal, size.width, size.height);
+    ui::stretch(pressed, size.width, size.height);
     cocos2d::MenuItemSprite* item =
         cocos2d::MenuItemSprite::create(normal, pressed, [action = std::move(action)](cocos2d::Ref*) {
             audio::AudioService::instance().playUiClick();
@@ -333,7 +328,7 @@ void ItemQuantityDialog::buildVisuals()
     addChild(_content, 2);
 
     if (cocos2d::Sprite* background = createSprite(img("img004"))) {
-        stretchTo(background, cocos2d::Size(W + 12, H + 24));
+        ui::stretch(background, W + 12, H + 24);
         _content->addChild(background, 1);
     }
     createImageButton(img("img1356"), cocos2d::Size(64, 64), cocos2d::Vec2((W + 12) / 2 - 8, (H + 24) / 2 - 8),
@@ -439,7 +434,7 @@ void ItemQuantityDialog::buildQuantityBody()
     if (_params.message.empty()) {
         if ((_currencyIcon = createSprite(shopCurrencyIconPath(_params.currency, _params.currencyIcon)))) {
             _currencyIcon->setName("item-quantity-currency");
-            stretchTo(_currencyIcon, cocos2d::Size(44, 44));
+            ui::stretch(_currencyIcon, 44, 44);
             _content->addChild(_currencyIcon, 4);
         }
         if ((_price = bodyLabel("0", 32, kPriceColour))) {
@@ -612,13 +607,13 @@ void ItemQuantityDialog::buildRewardChoices()
             }
         }
         if (cocos2d::Sprite* radio = createSprite(img("img10925"))) {
-            stretchTo(radio, cocos2d::Size(62, 62));
+            ui::stretch(radio, 62, 62);
             radio->setPosition(c / 2, 38);
             card->addChild(radio, 2);
         }
         cocos2d::Sprite* mark = createSprite(img("img10926"));
         if (mark) {
-            stretchTo(mark, cocos2d::Size(62, 62));
+            ui::stretch(mark, 62, 62);
             mark->setName("reward-choice-mark");
             mark->setPosition(c / 2, 38);
             mark->setVisible(false);

@@ -40,11 +40,19 @@ void stretch(cocos2d::Node* node, float width, float height)
 
 void fitWidthAtMost(cocos2d::Node* node, float width)
 {
-    if (!node)
+    if (!node || !(width > 0.f))
         return;
     const float own = node->getContentSize().width;
     if (own > 0.f && own * node->getScaleX() > width)
         node->setScale(width / own);
+}
+
+void refitWidthAtMost(cocos2d::Node* node, float width, float natural)
+{
+    if (!node)
+        return;
+    const float own = node->getContentSize().width;
+    node->setScale(width > 0.f && own * natural > width ? width / own : natural);
 }
 
 } // namespace qarn::ui

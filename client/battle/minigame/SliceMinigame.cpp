@@ -23,6 +23,7 @@
 #include "battle/BattleHud.h"
 #include "localization/LocalizedText.h"
 #include "ui/GameLabel.h"
+#include "ui/NodeFit.h"
 
 namespace qarn::battle {
 
@@ -68,19 +69,11 @@ float uniform(const SliceGameState& state, float lo, float hi)
     return lo + (hi - lo) * r;
 }
 
-// Uniform scale so the sprite is `width` points wide.
-void scaleToWidth(cocos2d::Node* node, float width)
-{
-    const float w = node->getContentSize().width;
-    if (w > 0)
-        node->setScale(width / w);
-}
-
 cocos2d::Sprite* sprite(const SliceGameState& state, const std::string& path, float width)
 {
     cocos2d::Sprite* s = state.setup.assets.sprite ? state.setup.assets.sprite(path) : nullptr;
     if (s)
-        scaleToWidth(s, width);
+        ui::fitWidth(s, width);
     return s;
 }
 

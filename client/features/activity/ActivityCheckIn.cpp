@@ -25,6 +25,7 @@
 #include "ui/DeferredCascade.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
+#include "ui/NodeFit.h"
 #include "ui/RewardInfoPopups.h"
 #include "ui/UILayout.h"
 #include "ui/UIScale9Sprite.h"
@@ -88,11 +89,6 @@ std::string statusText(const std::string& status)
     if (status == "config_invalid")
         return text(vi::kActivityRewardsUpdating);
     return text(vi::kActivityNone);
-}
-
-void fitTo(Node* node, const Size& size)
-{
-    fitNode(node, size);
 }
 
 void setButtonEnabled(MenuItem* item, bool enabled)
@@ -169,14 +165,14 @@ void ActivityDialog::buildCheckInContent()
         buttons->addChild(item);
         item->release();
         own->removeFromParent();
-        fitTo(item, Size(127.6f, 57.2f));
+        ui::stretch(item, 127.6f, 57.2f);
         item->setName(name);
         return item;
     };
     if (MenuItem* makeup = button("img7328", Vec2(219.f, 181.f), "check-in-makeup-button", [this] { checkInMakeUp(); })) {
         const Size s = makeup->getContentSize();
         if (Sprite* caption = createSprite(imagePath("img9901"))) {
-            fitSpriteWidth(caption, 96.f);
+            ui::fitWidth(caption, 96.f);
             caption->setPosition(s.width / 2, s.height / 2 + 12.f);
             makeup->addChild(caption, 2);
         }
@@ -187,7 +183,7 @@ void ActivityDialog::buildCheckInContent()
         price->setPosition(s.width / 2, s.height / 2 - 10.f);
         makeup->addChild(price, 3);
         if (Sprite* diamond = createSprite(imagePath("img9407"))) {
-            fitSpriteWidth(diamond, 34.f);
+            ui::fitWidth(diamond, 34.f);
             diamond->setPosition(-17.f, 0.f);
             price->addChild(diamond);
         }
@@ -202,7 +198,7 @@ void ActivityDialog::buildCheckInContent()
         if (Texture2D* texture = loadTexture(imagePath("img9902"))) {
             if (Sprite* caption = Sprite::createWithTexture(texture, Rect(0.f, 5.f, 110.f, 25.f))) {
                 caption->setName("check-in-today-caption");
-                fitSpriteWidth(caption, 94.f);
+                ui::fitWidth(caption, 94.f);
                 caption->setPosition(s.width / 2, s.height / 2 + 2.f);
                 today->addChild(caption, 2);
             }
@@ -273,7 +269,7 @@ void ActivityDialog::buildCheckInContent()
         const network::DailyActivity::Reward* reward = firstShowable(day.rewards);
         if (!reward) {
             if (Sprite* back = createSprite(imagePath("img5718"))) {
-                fitTo(back, Size(90.f, 90.f));
+                ui::stretch(back, 90.f, 90.f);
                 back->setPosition(centre);
                 back->setColor(day.canClaim ? Color3B(170, 100, 40) : Color3B(140, 70, 170));
                 layout->addChild(back, 0);
@@ -299,14 +295,14 @@ void ActivityDialog::buildCheckInContent()
         }
         if (day.claimed) {
             if (Sprite* shade = createSprite(imagePath("img7915"))) {
-                fitTo(shade, Size(90.f, 90.f));
+                ui::stretch(shade, 90.f, 90.f);
                 shade->setOpacity(205);
                 shade->setPosition(centre);
                 layout->addChild(shade, 7);
             }
             if (Sprite* tick = createSprite(imagePath("img7916"))) {
                 tick->setName("check-in-claimed-tick");
-                fitTo(tick, Size(72.f, 72.f));
+                ui::stretch(tick, 72.f, 72.f);
                 tick->setPosition(centre);
                 layout->addChild(tick, 8);
             }
@@ -354,7 +350,7 @@ void ActivityDialog::buildCheckInContent()
             item->release();
             own->removeFromParent();
             item->setName("check-in-milestone-" + std::to_string(days));
-            fitTo(item, Size(81.995f, 80.6725f));
+            ui::stretch(item, 81.995f, 80.6725f);
             if (record && record->canClaim && !record->claimed) {
                 const float sx = item->getScaleX();
                 const float sy = item->getScaleY();
@@ -613,11 +609,11 @@ void ActivityDialog::openCheckInMilestoneDialog(const network::DailyActivity& mi
     panel->setPosition(layer->convertToNodeSpace(viewport.visibleCenter));
     layer->addChild(panel, 1);
     if (Sprite* background = createSprite(imagePath("img004"))) {
-        fitTo(background, Size(630.f, 375.f));
+        ui::stretch(background, 630.f, 375.f);
         panel->addChild(background, 1);
     }
     if (Sprite* title = createSprite(imagePath("img8424"))) {
-        fitSpriteWidth(title, 270.f);
+        ui::fitWidth(title, 270.f);
         title->setPosition(0.f, 180.5f);
         panel->addChild(title, 4);
     }
@@ -681,7 +677,7 @@ void ActivityDialog::openCheckInMilestoneDialog(const network::DailyActivity& mi
                     continue;
                 if (Sprite* caption = createSprite(imagePath("img90019"))) {
                     const Size s = image->getContentSize();
-                    fitTo(caption, Size(0.68f * s.width, 0.46f * s.height));
+                    ui::stretch(caption, 0.68f * s.width, 0.46f * s.height);
                     caption->setPosition(0.5f * s.width, 0.52f * s.height);
                     image->addChild(caption, 2);
                 }

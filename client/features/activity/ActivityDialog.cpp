@@ -19,6 +19,7 @@
 #include "ui/DialogTextures.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
+#include "ui/NodeFit.h"
 #include "ui/UILayout.h"
 #include "ui/UIScrollView.h"
 #include "ui/ViewportLayout.h"
@@ -85,7 +86,7 @@ void layoutTabSprite(Sprite* sprite, ActivityTab tab, const Size& itemSize)
         if (sprite->getContentSize().height > 0)
             sprite->setScale(itemSize.height / sprite->getContentSize().height);
     } else {
-        fitNode(sprite, itemSize);
+        ui::stretch(sprite, itemSize.width, itemSize.height);
     }
     sprite->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     sprite->setPosition(itemSize.width / 2, itemSize.height / 2);
@@ -110,20 +111,6 @@ MenuItemSprite* makeImageMenuItem(Texture2D* normalTexture, Texture2D* selectedT
 }
 
 std::string imagePath(const std::string& name) { return assets::imageAssetPath(name); }
-
-void fitSpriteWidth(Sprite* sprite, float width)
-{
-    if (sprite && sprite->getContentSize().width > 0)
-        sprite->setScale(width / sprite->getContentSize().width);
-}
-
-void fitNode(Node* node, const Size& size)
-{
-    if (!node || node->getContentSize().width <= 0 || node->getContentSize().height <= 0)
-        return;
-    node->setScaleX(size.width / node->getContentSize().width);
-    node->setScaleY(size.height / node->getContentSize().height);
-}
 
 std::string titleForTab(ActivityTab tab)
 {
@@ -345,8 +332,8 @@ void ActivityDialog::buildTabs()
             continue; // a gap: later tabs keep their places
         Sprite* normal = Sprite::createWithTexture(normalTexture);
         Sprite* selected = Sprite::createWithTexture(selectedTexture);
-        fitSpriteWidth(normal, kTabWidth);
-        fitSpriteWidth(selected, kTabWidth);
+        ui::fitWidth(normal, kTabWidth);
+        ui::fitWidth(selected, kTabWidth);
         const float displayedHeight = normal->getContentSize().height * normal->getScaleY();
         Size itemSize(kTabWidth, displayedHeight);
         if (config.tab == ActivityTab::SevenDay) {
@@ -390,7 +377,7 @@ void ActivityDialog::buildTabs()
             badge->setName("activity-tab-badge");
             badge->setVisible(false);
             badge->setPosition(itemSize.width / 2 + imageWidth / 2 - 24.f, itemSize.height / 2 + imageHeight / 2 - 24.f);
-            fitNode(badgeImage, Size(38.f, 38.f));
+            ui::stretch(badgeImage, 38.f, 38.f);
             badge->addChild(badgeImage, 1);
             Label* count = Label::createWithSystemFont("", ui::kSystemFontName, 15);
             count->setName("activity-tab-badge-count");
@@ -402,7 +389,7 @@ void ActivityDialog::buildTabs()
     }
 
     if (Sprite* selector = createSprite(imagePath("img1286"))) {
-        fitSpriteWidth(selector, 36.f);
+        ui::fitWidth(selector, 36.f);
         selector->setPosition(kSelectorX, contentHeight - kFirstTabOffset);
         selector->setName("activity-tab-selector");
         _tabList->addChild(selector, 12);

@@ -65,10 +65,6 @@ inline constexpr const char* ActivityGiftIconPath = "/assets/icons/1099.bin";
 cocos2d::MenuItemSprite* makeImageMenuItem(cocos2d::Texture2D* normalTexture, cocos2d::Texture2D* selectedTexture);
 // "/assets/imgs/" + name + ".bin".
 std::string imagePath(const std::string& name);
-// Stretches the node to the size, x and y apart; a node without a size is left alone.
-void fitNode(cocos2d::Node* node, const cocos2d::Size& size);
-// Scales the sprite evenly to the width; a sprite without a width is left alone.
-void fitSpriteWidth(cocos2d::Sprite* sprite, float width);
 // The tab's title; any value outside 1..7 gives the gifts title.
 std::string titleForTab(ActivityTab tab);
 // Hour × 60 + minute of the state's server time as written after its first "T"; −1 when unreadable.

@@ -22,6 +22,7 @@
 #include "ui/DialogStyle.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
+#include "ui/NodeFit.h"
 #include "ui/RoundedRect.h"
 #include "ui/UILayout.h"
 #include "ui/UITextField.h"
@@ -125,7 +126,7 @@ void ActivityDialog::openGiftCodeDialog()
     layer->addChild(content, 1);
 
     if (Sprite* background = createSprite(imagePath("img004"))) {
-        fitNode(background, Size(kPanelWidth, kPanelHeight));
+        ui::stretch(background, kPanelWidth, kPanelHeight);
         content->addChild(background, 1);
     } else {
         DrawNode* plain = DrawNode::create(2.f);

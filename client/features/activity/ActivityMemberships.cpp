@@ -24,6 +24,7 @@
 #include "ui/CollectionSlotVisual.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
+#include "ui/NodeFit.h"
 #include "ui/UILayout.h"
 #include "ui/UIScale9Sprite.h"
 #include "ui/UIScrollView.h"
@@ -139,7 +140,7 @@ MenuItem* ActivityDialog::createMembershipBuyButton(ActivityTab tab, int32_t pri
     const Size size = item->getContentSize();
     Node* caption = item->getChildByName("membership-button-caption");
     if (caption) {
-        fitNode(caption, Size(70.f, 29.f));
+        ui::stretch(caption, 70.f, 29.f);
         caption->setPositionY(39.f);
     }
     Node* priceNode = Node::create();
@@ -153,7 +154,7 @@ MenuItem* ActivityDialog::createMembershipBuyButton(ActivityTab tab, int32_t pri
         priceLabel->setPositionX(left + 26.f);
         priceNode->addChild(priceLabel, 1);
         if (Sprite* diamond = createSprite(imagePath("img9407"))) {
-            fitNode(diamond, Size(22.f, 22.f));
+            ui::stretch(diamond, 22.f, 22.f);
             diamond->setPositionX(left + 11.f);
             priceNode->addChild(diamond, 1);
         }
@@ -230,27 +231,27 @@ void ActivityDialog::renderMonthlyCardContent(const MonthlyCardViewData& data)
     createMembershipPanel(Size(665.f, 142.f), Vec2(80.f, -108.f), "monthly-card-reward-panel");
     if (Sprite* intro = createSprite(imagePath("img1210"))) {
         intro->setName("monthly-card-intro-asset");
-        fitSpriteWidth(intro, 488.f);
+        ui::fitWidth(intro, 488.f);
         intro->setAnchorPoint(Vec2::ANCHOR_TOP_LEFT);
         intro->setPosition(-185.f, 206.f);
         _contentArea->addChild(intro, 3);
     }
     if (Sprite* banner = createSprite(imagePath("img1209"))) {
-        fitSpriteWidth(banner, 665.f);
+        ui::fitWidth(banner, 665.f);
         banner->setPosition(80.f, 151.f);
         banner->setOpacity(80);
         _contentArea->addChild(banner, 1);
     }
     if (Sprite* hero = createSprite(imagePath("img1212"))) {
         hero->setName("monthly-card-hero");
-        fitSpriteWidth(hero, 258.f);
+        ui::fitWidth(hero, 258.f);
         hero->setPosition(298.f, 49.f);
         _contentArea->addChild(hero, 2);
     }
     createMembershipBuyButton(ActivityTab::MonthlyCard, data.price, Vec2(85.f, 0.f));
     const Vec2 ribbonAt(-140.f, -38.f);
     if (Sprite* ribbon = createSprite(imagePath("img1211"))) {
-        fitNode(ribbon, Size(206.f, 44.f));
+        ui::stretch(ribbon, 206.f, 44.f);
         ribbon->setPosition(ribbonAt);
         _contentArea->addChild(ribbon, 4);
     }
@@ -319,13 +320,13 @@ void ActivityDialog::renderGrowthPlanContent(const GrowthPlanViewData& data)
     createMembershipPanel(Size(665.f, 205.f), Vec2(80.f, 121.f), "growth-plan-header-panel");
     if (Sprite* hero = createSprite(imagePath("img1217"))) {
         hero->setName("growth-plan-hero");
-        fitSpriteWidth(hero, 165.f);
+        ui::fitWidth(hero, 165.f);
         hero->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
         hero->setPosition(-249.f, 25.f);
         _contentArea->addChild(hero, 2);
     }
     if (Sprite* banner = createSprite(imagePath("img1218"))) {
-        fitSpriteWidth(banner, 480.f);
+        ui::fitWidth(banner, 480.f);
         banner->setAnchorPoint(Vec2::ANCHOR_TOP_LEFT);
         banner->setPosition(-80.f, 210.f);
         _contentArea->addChild(banner, 3);
@@ -363,7 +364,7 @@ Node* ActivityDialog::createGrowthPlanRewardItem(const GrowthPlanRewardData& row
     layout->setName("growth-plan-level-" + std::to_string(row.level));
     layout->setContentSize(Size(width, 123.f));
     if (Sprite* background = createSprite(imagePath("img1219"))) {
-        fitNode(background, Size(width, 123.f));
+        ui::stretch(background, width, 123.f);
         background->setPosition(width / 2, 61.5f);
         layout->addChild(background, 0);
     }
@@ -389,13 +390,13 @@ Node* ActivityDialog::createGrowthPlanRewardItem(const GrowthPlanRewardData& row
     const bool enabled = row.claimable && !_submitting;
     const GLubyte opacity = enabled ? 255 : kDisabledOpacity;
     if (Sprite* button = createSprite(imagePath("img7377"))) {
-        fitSpriteWidth(button, 86.f);
+        ui::fitWidth(button, 86.f);
         button->setPosition(43.f, 43.f);
         button->setOpacity(opacity);
         claim->addChild(button, 0);
     }
     if (Sprite* caption = createSprite(imagePath(row.claimed ? "img9974" : "img9903"))) {
-        fitSpriteWidth(caption, 60.f);
+        ui::fitWidth(caption, 60.f);
         caption->setPosition(43.f, 43.f);
         caption->setOpacity(opacity);
         claim->addChild(caption, 1);

@@ -18,6 +18,7 @@
 #include "localization/TextFormat.h"
 #include "ui/ActivityCard.h"
 #include "ui/GameLabel.h"
+#include "ui/NodeFit.h"
 
 using namespace cocos2d;
 
@@ -104,7 +105,7 @@ void ActivityDialog::buildPointsWheelContent()
         _contentArea->addChild(node, z);
     };
     if (Sprite* stage = createSprite(imagePath("img10701"))) {
-        fitNode(stage, Size(665.f, 374.f));
+        ui::stretch(stage, 665.f, 374.f);
         place(stage, "points-wheel-stage", Vec2(80.f, -71.f), 1);
     }
     if (Label* title = ui::createGameLabel(localization::localVi[vi::kPointsWheelExplainTitle], 17.5f)) {

@@ -40,6 +40,7 @@
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
 #include "ui/ItemInfoDialog.h"
+#include "ui/NodeFit.h"
 #include "ui/RewardInfoPopups.h"
 #include "ui/UIScale9Sprite.h"
 #include "ui/UIScrollView.h"
@@ -196,7 +197,7 @@ Sprite* SevenDayEventDialog::image(const std::string& name, const Size& size, co
     Sprite* s = sprite(img(name));
     if (!s)
         return nullptr;
-    fitNode(s, size);
+    ui::stretch(s, size.width, size.height);
     s->setPosition(position);
     if (parent)
         parent->addChild(s, z);
@@ -213,7 +214,7 @@ MenuItem* SevenDayEventDialog::button(const std::string& nodeName, const std::st
         return nullptr;
     pressed->setColor(Color3B(210, 235, 255));
     auto* item = MenuItemSprite::create(normal, pressed);
-    fitNode(item, size);
+    ui::stretch(item, size.width, size.height);
     item->setName(nodeName);
     item->setPosition(position);
     if (!captionImageName.empty()) {
@@ -360,7 +361,7 @@ void SevenDayEventDialog::renderPet()
     }
     float ground = 224.f;
     if (Sprite* pedestal = sprite(img("img1116"))) {
-        fitSpriteWidth(pedestal, 270.f);
+        ui::fitWidth(pedestal, 270.f);
         pedestal->setPosition(192.f, 224.f);
         _petArea->addChild(pedestal, 1);
         ground = 224.f - 48.f * pedestal->getScaleY();
@@ -482,7 +483,7 @@ void SevenDayEventDialog::renderProgress()
         fill->setType(ProgressTimer::Type::BAR);
         fill->setMidpoint(Vec2(0.f, 0.5f));
         fill->setBarChangeRate(Vec2(1.f, 0.f));
-        fitNode(fill, Size(268.f, 20.f));
+        ui::stretch(fill, 268.f, 20.f);
         fill->setPercentage(100.f * static_cast<float>(n) / kDays);
         fill->setPosition(192.f, 99.f);
         fill->setName("seven-day-event-progress-fill");

@@ -21,6 +21,7 @@
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
 #include "ui/KernalNumber.h"
+#include "ui/NodeFit.h"
 #include "ui/UIButton.h"
 #include "ui/UILayout.h"
 #include "ui/UIScale9Sprite.h"
@@ -60,20 +61,13 @@ std::string levelText(int32_t level)
 
 std::string statText(int64_t value) { return "+" + std::to_string(std::max<int64_t>(0, value)); }
 
-// The label's scale to its width limit, 1 when it fits.
-void fitWidth(cocos2d::Node* node, float maxWidth)
-{
-    const float width = node->getContentSize().width;
-    node->setScale(maxWidth > 0 && width > maxWidth ? maxWidth / width : 1.f);
-}
-
 void setLabel(cocos2d::Node* panel, const std::string& name, const std::string& text, float maxWidth)
 {
     auto* label = dynamic_cast<cocos2d::Label*>(panel->getChildByName(name));
     if (!label)
         return;
     label->setString(text);
-    fitWidth(label, maxWidth);
+    ui::refitWidthAtMost(label, maxWidth);
 }
 
 } // namespace
@@ -375,7 +369,7 @@ void ArenaCharacterDialog::applyInspection(const network::CharacterInspection& i
         setLabel(_panel, "arena-character-stat-" + std::to_string(i), statText(_data.stats[i]), kStatWidth);
     if (auto* power = dynamic_cast<ui::KernalNumber*>(_panel->getChildByName("arena-character-power"))) {
         power->setValue(std::to_string(std::max<int64_t>(0, _data.player.power)));
-        fitWidth(power, kPowerWidth);
+        ui::refitWidthAtMost(power, kPowerWidth);
     }
     for (int i = 0; i < 5; ++i) {
         if (cocos2d::Node* slot = _panel->getChildByName(std::string(kSlotPrefix) + "-" + std::to_string(i)))

@@ -13,6 +13,7 @@
 #include "ui/AvatarView.h"
 #include "ui/GameLabel.h"
 #include "ui/KernalNumber.h"
+#include "ui/NodeFit.h"
 #include "ui/UIButton.h"
 #include "ui/UILayout.h"
 #include "ui/UIScale9Sprite.h"
@@ -54,13 +55,6 @@ cocos2d::Label* templateText(Node* parent, const std::string& string, float font
     label->setPosition(position);
     parent->addChild(label, 4);
     return label;
-}
-
-void arenaItemTemplatesFitWidth(Node* node, float maxWidth)
-{
-    const float width = node->getContentSize().width;
-    if (width > maxWidth)
-        node->setScale(maxWidth / width);
 }
 
 // Tint while pressed, white on every other touch event.
@@ -112,7 +106,7 @@ Node* createArenaRankNumber(int rank, float size, const Vec2& position, Node* pa
         return nullptr;
     number->setName("arena-rank-number");
     number->setAnchorPoint(Vec2(0.5f, 0.5f));
-    arenaItemTemplatesFitWidth(number, 90.f);
+    ui::fitWidthAtMost(number, 90.f);
     number->setPosition(position);
     if (parent)
         parent->addChild(number, 5);
@@ -137,12 +131,12 @@ Node* createArenaPodiumItem(const ArenaPlayerViewData& player, const ArenaSprite
         level->setName("arena-player-level");
         level->enableOutline(Color4B(8, 61, 75, 255), 1);
         level->setPosition(Vec2(78, 48));
-        arenaItemTemplatesFitWidth(level, 29);
+        ui::fitWidthAtMost(level, 29);
         card->addChild(level, 7);
     }
     image(loader, arenaImagePath("img7831"), card, 2, 152, Vec2(103, 22));
     if (cocos2d::Label* name = templateText(card, player.name, 20, Vec2(103, 22), Color4B(255, 246, 221, 255)))
-        arenaItemTemplatesFitWidth(name, 143);
+        ui::fitWidthAtMost(name, 143);
     return card;
 }
 
@@ -157,7 +151,7 @@ Node* createArenaOpponentItem(const ArenaPlayerViewData& player, const ArenaSpri
     const std::string nameText = localization::formatText("%s(Lv.%d)", player.name, std::max(1, player.level));
     if (cocos2d::Label* name = templateText(row, nameText, 22, Vec2(235, 72), Color4B(82, 62, 44, 255))) {
         name->setAnchorPoint(Vec2(0.f, 0.5f));
-        arenaItemTemplatesFitWidth(name, 272);
+        ui::fitWidthAtMost(name, 272);
     }
 
     auto* power = Node::create();
@@ -185,7 +179,7 @@ Node* createArenaOpponentItem(const ArenaPlayerViewData& player, const ArenaSpri
         lineWidth = valueX + value->getContentSize().width;
     }
     power->setContentSize(Size(lineWidth, 28));
-    arenaItemTemplatesFitWidth(power, 272);
+    ui::fitWidthAtMost(power, 272);
 
     Sprite* buttonSprite = loader ? loader(arenaImagePath("img7328")) : nullptr;
     if (buttonSprite && buttonSprite->getTexture()) {

@@ -12,6 +12,7 @@
 #include "renderer/CCTexture2D.h"
 #include "ui/CollectionSlotVisual.h"
 #include "ui/GameLabel.h"
+#include "ui/NodeFit.h"
 #include "ui/UIScrollView.h"
 #include "ui/ViewportLayout.h"
 #include "ui/WaitingOverlays.h"
@@ -23,19 +24,6 @@ constexpr float kStripWidth = 554.f;
 constexpr float kStripHeight = 172.f;
 constexpr float kSlotStep = 113.f;
 constexpr float kSlotGap = 24.f;
-
-void sizeSprite(cocos2d::Node* node, const cocos2d::Size& size, bool fit)
-{
-    const cocos2d::Size own = node->getContentSize();
-    if (own.width <= 0 || own.height <= 0)
-        return;
-    if (fit) {
-        node->setScale(std::min(size.width / own.width, size.height / own.height));
-    } else {
-        node->setScaleX(size.width / own.width);
-        node->setScaleY(size.height / own.height);
-    }
-}
 } // namespace
 
 ArenaMonumentChestDialog* ArenaMonumentChestDialog::create(const std::vector<network::TrialTowerReward>& rewards,
@@ -68,7 +56,10 @@ void ArenaMonumentChestDialog::picture(cocos2d::Node* parent, const std::string&
     cocos2d::Sprite* s = sprite(arenaImagePath(name));
     if (!s)
         return;
-    sizeSprite(s, size, fit);
+    if (fit)
+        ui::fitInside(s, size.width, size.height);
+    else
+        ui::stretch(s, size.width, size.height);
     s->setPosition(position);
     parent->addChild(s, z);
 }
@@ -87,7 +78,7 @@ cocos2d::MenuItemSprite* ArenaMonumentChestDialog::button(cocos2d::Node* parent,
         action();
     });
     item->setName(name);
-    sizeSprite(item, size, false);
+    ui::stretch(item, size.width, size.height);
     item->setPosition(position);
     auto* menu = cocos2d::Menu::create(item, nullptr);
     menu->setPosition(cocos2d::Vec2::ZERO);

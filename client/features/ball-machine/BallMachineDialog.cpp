@@ -60,7 +60,6 @@ cocos2d::MenuItemSprite* makeImageMenuItem(cocos2d::Texture2D* texture)
     return item;
 }
 
-void fitMenuItemWidth(cocos2d::MenuItem* item, float width) { ui::fitWidth(item, width); }
 
 float scaledWidth(const cocos2d::Node* node) { return node->getContentSize().width * node->getScaleX(); }
 
@@ -225,7 +224,7 @@ cocos2d::MenuItemSprite* BallMachineDialog::createImageButton(const std::string&
     cocos2d::MenuItemSprite* item = texture ? makeImageMenuItem(texture) : nullptr;
     if (!item)
         return nullptr;
-    fitMenuItemWidth(item, width);
+    ui::fitWidth(item, width);
     item->setPosition(position);
     item->setCallback([action](cocos2d::Ref*) {
         audio::AudioService::instance().playUiClick();
@@ -358,7 +357,7 @@ void BallMachineDialog::buildDrawButtons(MachineView& view, bool withTen)
         cocos2d::MenuItemSprite* item = texture ? makeImageMenuItem(texture) : nullptr;
         if (!item)
             return nullptr;
-        fitMenuItemWidth(item, 116);
+        ui::fitWidth(item, 116);
         item->setPosition(at);
         item->setCallback([this, machineId, count](cocos2d::Ref*) { performSpin(machineId, count); });
         menu->addChild(item);

@@ -27,6 +27,7 @@
 #include "ui/ActivityRulesDialog.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
+#include "ui/NodeFit.h"
 #include "ui/UILayout.h"
 #include "ui/UIPageView.h"
 #include "ui/ViewportLayout.h"
@@ -263,7 +264,7 @@ void ChallengeDialog::buildDialog()
 
     if (cocos2d::Texture2D* frame = loadTexture("/assets/imgs/img007.bin")) {
         auto* sprite = cocos2d::Sprite::createWithTexture(frame);
-        widgets::fitSpriteToSize(sprite, cocos2d::Size(kPanelWidth, kPanelHeight));
+        ui::stretch(sprite, kPanelWidth, kPanelHeight);
         root->addChild(sprite, 1);
     }
     if (cocos2d::Texture2D* header = loadTexture("/assets/imgs/img5401.bin")) {
@@ -354,7 +355,7 @@ cocos2d::Node* ChallengeDialog::createItemNode(const ChallengeItemData& entry)
     cocos2d::Texture2D* art = loadTexture(entry.imagePath);
     if (art) {
         auto* sprite = cocos2d::Sprite::createWithTexture(art);
-        widgets::fitSpriteToSize(sprite, cocos2d::Size(kCardWidth, kCardHeight));
+        ui::stretch(sprite, kCardWidth, kCardHeight);
         if (!open)
             sprite->setColor(kDimmed);
         card->addChild(sprite, 1);
@@ -379,7 +380,7 @@ cocos2d::Node* ChallengeDialog::createItemNode(const ChallengeItemData& entry)
     if (hasOverlay) {
         if (cocos2d::Texture2D* texture = loadTexture(entry.overlayImagePath)) {
             auto* overlay = cocos2d::Sprite::createWithTexture(texture);
-            widgets::fitSpriteToWidth(overlay, 168);
+            ui::fitWidth(overlay, 168);
             overlay->setPosition(Vec2(0, 52));
             if (!open)
                 overlay->setColor(kDimmed);
@@ -401,7 +402,7 @@ cocos2d::Node* ChallengeDialog::createItemNode(const ChallengeItemData& entry)
     cocos2d::Texture2D* helpTexture = loadTexture("/assets/imgs/img5410.bin");
     if (helpTexture) {
         auto* help = cocos2d::Sprite::createWithTexture(helpTexture);
-        widgets::fitSpriteToWidth(help, 61);
+        ui::fitWidth(help, 61);
         help->setPosition(Vec2(114, 198));
         card->addChild(help, 10);
         cocos2d::ui::Layout* hitbox = touchArea(cocos2d::Size(68, 76), Vec2(114, 198), "challenge-help-hitbox", true);
@@ -421,7 +422,7 @@ cocos2d::Node* ChallengeDialog::createItemNode(const ChallengeItemData& entry)
         badge->setPosition(Vec2(-114, 202));
         if (cocos2d::Texture2D* texture = loadTexture("/assets/imgs/img7202.bin")) {
             auto* image = cocos2d::Sprite::createWithTexture(texture);
-            widgets::fitSpriteToSize(image, cocos2d::Size(44, 42));
+            ui::stretch(image, 44, 42);
             badge->addChild(image, 0);
         }
         auto* count = cocos2d::Label::createWithSystemFont(std::to_string(std::max(1, entry.badgeCount)), "Arial", 18);

@@ -11,27 +11,11 @@
 #include "core/audio/AudioService.h"
 #include "localization/TextFormat.h"
 #include "renderer/CCTexture2D.h"
+#include "ui/NodeFit.h"
 #include "ui/UILayout.h"
 #include "ui/ViewportLayout.h"
 
 namespace qarn::challenge::widgets {
-
-void fitSpriteToSize(cocos2d::Node* sprite, const cocos2d::Size& size)
-{
-    if (!sprite)
-        return;
-    const cocos2d::Size content = sprite->getContentSize();
-    if (content.width <= 0 || content.height <= 0)
-        return;
-    sprite->setScaleX(size.width / content.width);
-    sprite->setScaleY(size.height / content.height);
-}
-
-void fitSpriteToWidth(cocos2d::Node* sprite, float width)
-{
-    if (sprite && sprite->getContentSize().width > 0)
-        sprite->setScale(width / sprite->getContentSize().width);
-}
 
 cocos2d::MenuItemSprite* makeImageMenuItem(cocos2d::Texture2D* texture)
 {
@@ -62,7 +46,7 @@ cocos2d::MenuItem* imageButton(cocos2d::Texture2D* texture, float width, const c
     cocos2d::MenuItemSprite* item = makeImageMenuItem(texture);
     if (!item || !parent)
         return nullptr;
-    fitSpriteToWidth(item, width);
+    ui::fitWidth(item, width);
     item->setPosition(position);
     item->setCallback([action](cocos2d::Ref*) {
         audio::AudioService::instance().playUiClick();

@@ -21,10 +21,6 @@ class Layout;
 
 namespace qarn::challenge::widgets {
 
-// Stretches to the size; nothing for a null node or an empty content size.
-void fitSpriteToSize(cocos2d::Node* sprite, const cocos2d::Size& size);
-// Uniform scale to the width; nothing for a null node or a zero width.
-void fitSpriteToWidth(cocos2d::Node* sprite, float width);
 // Two sprites of the texture, the pressed one tinted (210, 235, 255).
 cocos2d::MenuItemSprite* makeImageMenuItem(cocos2d::Texture2D* texture);
 // The texture of the path (null for an empty one); a failure is logged as "<owner> asset

@@ -19,6 +19,7 @@
 #include "renderer/CCTexture2D.h"
 #include "ui/CollectionSlotVisual.h"
 #include "ui/GameLabel.h"
+#include "ui/NodeFit.h"
 #include "ui/UILayout.h"
 #include "ui/ViewportLayout.h"
 
@@ -142,7 +143,7 @@ void TreasureHuntDialog::buildDialog()
 
     if (cocos2d::Sprite* background = createSprite("/assets/imgs/img5701.bin")) {
         background->setName("treasure-hunt-background");
-        widgets::fitSpriteToSize(background, cocos2d::Size(kTreasureHuntLayoutPanelWidth, kTreasureHuntLayoutPanelHeight));
+        ui::stretch(background, kTreasureHuntLayoutPanelWidth, kTreasureHuntLayoutPanelHeight);
         root->addChild(background, 1);
     }
     if (cocos2d::MenuItem* close =
@@ -170,7 +171,7 @@ void TreasureHuntDialog::buildDialog()
                                                        [this] { onSynthesizeClicked(); }, nullptr)) {
         compose->setName("treasure-compose-button");
         if (cocos2d::Sprite* text = createSprite("/assets/imgs/img9904.bin")) {
-            widgets::fitSpriteToWidth(text, 94);
+            ui::fitWidth(text, 94);
             const cocos2d::Size size = compose->getContentSize();
             text->setPosition(Vec2(size.width / 2, size.height / 2));
             compose->addChild(text, 2);
@@ -182,7 +183,7 @@ void TreasureHuntDialog::buildDialog()
     centerNode->setPosition(Vec2(0, 65));
     root->addChild(centerNode, 10);
     if ((platformSprite = createSprite("/assets/imgs/img5702.bin"))) {
-        widgets::fitSpriteToSize(platformSprite, cocos2d::Size(346, 346));
+        ui::stretch(platformSprite, 346, 346);
         centerNode->addChild(platformSprite, 1);
     }
     if ((centerAnimation = createBinAnimation("/assets/ani/71078.bin", cocos2d::Size(340, 340)))) {
@@ -195,7 +196,7 @@ void TreasureHuntDialog::buildDialog()
     previewSprite->setVisible(false);
     centerNode->addChild(previewSprite, 3);
     if ((namePlate = createSprite("/assets/imgs/img5707.bin"))) {
-        widgets::fitSpriteToSize(namePlate, cocos2d::Size(200, 38));
+        ui::stretch(namePlate, 200, 38);
         namePlate->setPosition(Vec2(0, -65));
         centerNode->addChild(namePlate, 5);
         if ((nameLabel = ui::createGameLabel("", 22))) {

@@ -38,6 +38,7 @@
 #include "ui/AssetUpdateDialog.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
+#include "ui/NodeFit.h"
 #include "ui/UILayout.h"
 #include "ui/ViewportLayout.h"
 
@@ -112,7 +113,7 @@ cocos2d::Sprite* TrialTowerDialog::image(const std::string& path, float width, c
     if (!texture || texture->getContentSize().width <= 0)
         return nullptr;
     auto* sprite = cocos2d::Sprite::createWithTexture(texture);
-    widgets::fitSpriteToWidth(sprite, width);
+    ui::fitWidth(sprite, width);
     sprite->setPosition(position);
     (parent ? parent : panelRoot)->addChild(sprite, z);
     return sprite;
@@ -129,7 +130,7 @@ cocos2d::MenuItem* TrialTowerDialog::button(const std::string& name, float width
     auto* selected = cocos2d::Sprite::createWithTexture(texture);
     selected->setColor(cocos2d::Color3B(215, 235, 255));
     auto* item = cocos2d::MenuItemSprite::create(normal, selected);
-    widgets::fitSpriteToWidth(item, width);
+    ui::fitWidth(item, width);
     item->setPosition(position);
     item->setCallback([this, action](cocos2d::Ref*) {
         if (closing)

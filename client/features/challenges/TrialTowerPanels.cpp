@@ -28,6 +28,7 @@
 #include "ui/CollectionSlotVisual.h"
 #include "ui/GameLabel.h"
 #include "ui/KernalNumber.h"
+#include "ui/NodeFit.h"
 #include "ui/RewardInfoPopups.h"
 #include "ui/UIListView.h"
 #include "ui/UIScale9Sprite.h"
@@ -140,7 +141,7 @@ cocos2d::MenuItem* TrialTowerPanel::button(const std::string& name, float width,
     pressed->setColor(cocos2d::Color3B(220, 220, 220));
     auto* item = cocos2d::MenuItemSprite::create(cocos2d::Sprite::createWithTexture(texture), pressed);
     item->setName(nodeName);
-    widgets::fitSpriteToWidth(item, width);
+    ui::fitWidth(item, width);
     item->setPosition(position);
     item->setCallback([this, action](cocos2d::Ref*) {
         if (dismissing)
@@ -163,7 +164,7 @@ cocos2d::Sprite* TrialTowerPanel::image(const std::string& path, float width, co
     if (!texture)
         return nullptr;
     auto* sprite = cocos2d::Sprite::createWithTexture(texture);
-    widgets::fitSpriteToWidth(sprite, width);
+    ui::fitWidth(sprite, width);
     sprite->setPosition(position);
     (parent ? parent : root)->addChild(sprite, z);
     return sprite;
@@ -257,7 +258,7 @@ void TrialTowerRewardsDialog::setupUi()
     cocos2d::Sprite* background = image(img("img5432"), 760, Vec2(380, 255), nullptr, 2);
     if (!background)
         return;
-    widgets::fitSpriteToSize(background, cocos2d::Size(760, 510));
+    ui::stretch(background, 760, 510);
     if (!image(img("img8214"), 330, Vec2(380, 496), nullptr, 2))
         return;
     cocos2d::ui::ListView* view = list(cocos2d::Size(640, 410), Vec2(60, 48), "trial-tower-rewards-list", 0);

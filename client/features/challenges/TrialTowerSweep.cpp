@@ -18,6 +18,7 @@
 #include "network/GameApiClient.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/GameNotification.h"
+#include "ui/NodeFit.h"
 #include "ui/RewardNotification.h"
 
 namespace qarn::challenge {
@@ -100,7 +101,7 @@ void TrialTowerDialog::showSweepPopup()
         auto* item = cocos2d::MenuItemSprite::create(cocos2d::Sprite::createWithTexture(texture),
                                                      cocos2d::Sprite::createWithTexture(texture));
         item->setName(choice.name);
-        widgets::fitSpriteToWidth(item, 130);
+        ui::fitWidth(item, 130);
         item->setPosition(Vec2(choice.x, -92));
         const bool instant = choice.instant;
         item->setCallback([this, instant](cocos2d::Ref*) { endSweep(instant); });

@@ -79,8 +79,7 @@ cocos2d::Node* footerValue(cocos2d::Node* footer, const std::string& text, const
                            const LeaderboardTextureLoader& loader)
 {
     cocos2d::Node* node = createLeaderboardDigitNumber(strip, text, 32, loader);
-    if (node && maxWidth > 0)
-        shrinkToWidth(node, maxWidth);
+    ui::fitWidthAtMost(node, maxWidth);
     if (!node) {
         cocos2d::Label* label = ui::createGameLabel(text, labelSize);
         if (!label)
@@ -269,7 +268,7 @@ void LeaderboardDialog::buildMainTabs()
                 leaderboardImagePath(mainTabCaptionAssets(static_cast<LeaderboardMainTab>(i)).unselected));
             if (caption) {
                 visual.caption = cocos2d::Sprite::createWithTexture(caption);
-                shrinkToWidth(visual.caption, kCaptionMaxWidth);
+                ui::fitWidthAtMost(visual.caption, kCaptionMaxWidth);
             } else if (cocos2d::Texture2D* stand = texturePath(leaderboardImagePath("img9202"))) {
                 // Keeps the caption's place for a refresh whose caption image loads.
                 visual.caption = cocos2d::Sprite::createWithTexture(stand);
@@ -316,7 +315,7 @@ void LeaderboardDialog::refreshMainTabs()
         const TabCaptionAssets assets = mainTabCaptionAssets(static_cast<LeaderboardMainTab>(i));
         if (cocos2d::Texture2D* caption = texturePath(leaderboardImagePath(current ? assets.selected : assets.unselected))) {
             showTexture(visual.caption, caption);
-            shrinkToWidth(visual.caption, kCaptionMaxWidth);
+            ui::fitWidthAtMost(visual.caption, kCaptionMaxWidth);
             visual.caption->setVisible(true);
         }
     }
@@ -367,7 +366,7 @@ void LeaderboardDialog::rebuildSubTabs()
         if (cocos2d::Sprite* caption = cocos2d::Sprite::createWithTexture(
                 texturePath(leaderboardImagePath(current ? assets.selected : assets.unselected)))) {
             caption->setName("leaderboard-subtab-caption-" + std::to_string(i));
-            shrinkToWidth(caption, kCaptionMaxWidth);
+            ui::fitWidthAtMost(caption, kCaptionMaxWidth);
             caption->setPosition(cocos2d::Vec2(74, 26));
             button->addChild(caption, 2);
         }
@@ -485,7 +484,7 @@ void LeaderboardDialog::buildBoardFooter()
     button->setPosition(cocos2d::Vec2(808, kFooterY));
     if (cocos2d::Sprite* caption = cocos2d::Sprite::createWithTexture(texturePath(leaderboardImagePath("img9933")))) {
         caption->setName("leaderboard-personal-ranking-caption");
-        shrinkToWidth(caption, 108);
+        ui::fitWidthAtMost(caption, 108);
         caption->setPosition(cocos2d::Vec2(67, 29));
         button->addChild(caption, 2);
     }

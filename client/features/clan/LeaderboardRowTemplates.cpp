@@ -54,7 +54,7 @@ cocos2d::Label* rowLabel(cocos2d::Node* parent, const std::string& text, const s
     label->setName(name);
     label->setAnchorPoint(cocos2d::Vec2(0.f, 0.5f));
     label->setPosition(position);
-    shrinkToWidth(label, maxWidth);
+    ui::fitWidthAtMost(label, maxWidth);
     parent->addChild(label, 2);
     return label;
 }
@@ -110,7 +110,7 @@ void attachRightMetric(cocos2d::Node* row, float width, bool star, int64_t value
             number->setName("leaderboard-row-value");
             number->setAnchorPoint(cocos2d::Vec2(0.f, 0.5f));
             number->setPosition(cocos2d::Vec2(x + 34, kRowCentreY));
-            shrinkToWidth(number, 128);
+            ui::fitWidthAtMost(number, 128);
             row->addChild(number, 3);
         }
         return;
@@ -127,7 +127,7 @@ void attachRightMetric(cocos2d::Node* row, float width, bool star, int64_t value
         number->setName("leaderboard-row-value");
         number->setAnchorPoint(cocos2d::Vec2(0.5f, 0.5f));
         number->setPosition(cocos2d::Vec2(x, 36));
-        shrinkToWidth(number, 196);
+        ui::fitWidthAtMost(number, 196);
         row->addChild(number, 3);
     }
 }
@@ -182,15 +182,6 @@ ui::AvatarView::SpriteLoader makeSpriteFactory(const LeaderboardTextureLoader& l
     return [loader](const std::string& path) { return spriteFromPath(path, loader); };
 }
 
-void shrinkToWidth(cocos2d::Node* node, float width)
-{
-    if (!node)
-        return;
-    const float own = node->getContentSize().width;
-    if (own > width && own > 0)
-        node->setScale(width / own);
-}
-
 ui::KernalNumber* createLeaderboardDigitNumber(const std::string& assetPath, const std::string& text, float height,
                                                const LeaderboardTextureLoader& loader)
 {
@@ -218,7 +209,7 @@ cocos2d::Node* createLeaderboardRankBadge(int32_t rank, const cocos2d::Vec2& pos
             createLeaderboardDigitNumber(rowPicturePath(RowPicture::RankDigits), text, digitHeight, loader)) {
         digits->setName("leaderboard-rank-digit");
         digits->setAnchorPoint(cocos2d::Vec2(0.5f, 0.5f));
-        shrinkToWidth(digits, maxWidth);
+        ui::fitWidthAtMost(digits, maxWidth);
         digits->setPosition(position);
         return digits;
     }
@@ -269,7 +260,7 @@ cocos2d::Node* createLeaderboardSectionHeader(const std::string& title, float wi
         label->enableShadow(cocos2d::Color4B(54, 34, 18, 170), cocos2d::Size(0, -1), 1);
         label->setAnchorPoint(cocos2d::Vec2(0.5f, 0.5f));
         label->setPosition(cocos2d::Vec2(width / 2, kHeight / 2));
-        shrinkToWidth(label, width - 36);
+        ui::fitWidthAtMost(label, width - 36);
         bar->addChild(label, 2);
     }
     return bar;

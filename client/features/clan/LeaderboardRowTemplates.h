@@ -35,8 +35,6 @@ std::string leaderboardImagePath(const std::string& name);
 cocos2d::Texture2D* loadLeaderboardTexture(const std::string& path, const LeaderboardTextureLoader& loader);
 cocos2d::Sprite* spriteFromPath(const std::string& path, const LeaderboardTextureLoader& loader);
 ui::AvatarView::SpriteLoader makeSpriteFactory(const LeaderboardTextureLoader& loader);
-// Scales the node down uniformly when it is wider than `width`.
-void shrinkToWidth(cocos2d::Node* node, float width);
 
 // Null for an empty text or a height of 0 or less, or when the strip cannot be had.
 ui::KernalNumber* createLeaderboardDigitNumber(const std::string& assetPath, const std::string& text, float height,

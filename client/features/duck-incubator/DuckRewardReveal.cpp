@@ -11,21 +11,12 @@
 #include "assets/BootstrapAssetManager.h"
 #include "assets/RemoteAssetManager.h"
 #include "features/duck-incubator/DuckAssets.h"
+#include "ui/NodeFit.h"
 #include "ui/UILayout.h"
 #include "ui/ViewportLayout.h"
 
 namespace qarn::duck_incubator {
 namespace {
-
-void revealFitSprite(cocos2d::Sprite* sprite, float width, float height)
-{
-    if (!sprite)
-        return;
-    const cocos2d::Size size = sprite->getContentSize();
-    if (size.width <= 0 || size.height <= 0)
-        return;
-    sprite->setScale(std::min(width / size.width, height / size.height));
-}
 
 cocos2d::Node* createCelebrationAnimation(const cocos2d::Size& size)
 {
@@ -85,7 +76,7 @@ bool DuckRewardReveal::initWithReward(const std::string& iconPath, std::function
     node->setPosition(viewport.safeCenter);
 
     if (cocos2d::Sprite* glow = createSprite(kGlowPath)) {
-        revealFitSprite(glow, 430, 430);
+        ui::fitInside(glow, 430, 430);
         glow->setName(kGlowName);
         glow->setOpacity(225);
         glow->runAction(cocos2d::RepeatForever::create(cocos2d::Spawn::create(
@@ -103,7 +94,7 @@ bool DuckRewardReveal::initWithReward(const std::string& iconPath, std::function
     if (!icon)
         return false;
     icon->setName(kIconName);
-    revealFitSprite(icon, side, side);
+    ui::fitInside(icon, side, side);
     node->addChild(icon, 3);
 
     if (cocos2d::Node* celebration = createCelebrationAnimation(cocos2d::Size(440, 440)))

@@ -105,7 +105,7 @@ void drawEquipmentSections(cocos2d::Node* parent, const network::CharacterProfil
         const std::string number = std::to_string(i + 1);
         const cocos2d::Vec2 p = layout.firstSocket + cocos2d::Vec2(layout.socketStep * i, 0);
         if (cocos2d::Sprite* frame = createSprite("/assets/imgs/img12004.bin")) {
-            fitSpriteToWidth(frame, 64);
+            ui::fitWidth(frame, 64);
             frame->setPosition(p);
             frame->setName(prefix + "-socket-frame-" + number);
             parent->addChild(frame, 2);
@@ -114,7 +114,7 @@ void drawEquipmentSections(cocos2d::Node* parent, const network::CharacterProfil
             continue;
         const bool withGem = socket.gemTemplateId > 0;
         if (cocos2d::Sprite* picture = createSprite(socketPicturePath(socket))) {
-            fitSpriteToWidth(picture, withGem ? 59 : 53);
+            ui::fitWidth(picture, withGem ? 59 : 53);
             picture->setColor(socket.isUnlocked ? cocos2d::Color3B::WHITE : cocos2d::Color3B(150, 150, 150));
             picture->setPosition(p);
             picture->setName(prefix + "-socket-picture-" + number);

@@ -128,7 +128,7 @@ void EquipmentInfoDialog::buildDialog()
     addChild(_panel, 2);
 
     if (cocos2d::Sprite* background = createSprite("/assets/imgs/img7321.bin")) {
-        fitSpriteToSize(background, cocos2d::Size(kPanelWidth, kPanelHeight));
+        ui::stretch(background, kPanelWidth, kPanelHeight);
         _panel->addChild(background, 0);
     }
     if (cocos2d::MenuItemSprite* close =
@@ -181,7 +181,7 @@ void EquipmentInfoDialog::addActionButton(const std::function<void()>& action, c
     button->setName(name);
     if (cocos2d::Sprite* label = createSprite(caption)) {
         const cocos2d::Size size = button->getContentSize();
-        fitSpriteToWidth(label, 0.76f * size.width);
+        ui::fitWidth(label, 0.76f * size.width);
         label->setPosition(size.width / 2, size.height / 2);
         button->addChild(label, 2);
     }

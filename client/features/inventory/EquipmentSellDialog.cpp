@@ -24,6 +24,7 @@
 #include "ui/DialogTextures.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
+#include "ui/NodeFit.h"
 #include "ui/UILayout.h"
 #include "ui/UIScrollView.h"
 #include "ui/ViewportLayout.h"
@@ -53,11 +54,10 @@ cocos2d::Label* label(const std::string& value, float size)
     return out;
 }
 
+// Half scale (the label is made at twice its size), less where that is wider than 0.88 of the button.
 void fitCaption(cocos2d::Node* caption, const cocos2d::Node* item)
 {
-    const float width = caption->getContentSize().width;
-    const float limit = 0.88f * item->getContentSize().width;
-    caption->setScale(width * 0.5f > limit && width > 0 ? limit / width : 0.5f);
+    ui::refitWidthAtMost(caption, 0.88f * item->getContentSize().width, 0.5f);
 }
 
 void toast(cocos2d::Node* host, const std::string& message, int32_t kind)
@@ -115,7 +115,7 @@ cocos2d::MenuItemSprite* EquipmentSellDialog::button(const std::string& image, c
         return nullptr;
     if (height > 0) {
         for (cocos2d::Sprite* s : {normal, selected, disabled}) {
-            fitSpriteToSize(s, cocos2d::Size(width, height));
+            ui::stretch(s, width, height);
             s->setAnchorPoint(Vec2::ZERO);
             s->setPosition(Vec2::ZERO);
         }
@@ -150,7 +150,7 @@ cocos2d::MenuItemSprite* EquipmentSellDialog::button(const std::string& image, c
         for (cocos2d::Node* child : item->getChildren())
             if (auto* glow = dynamic_cast<cocos2d::Sprite*>(child);
                 glow && glow != normal && glow != selected && glow != disabled)
-                fitSpriteToSize(glow, cocos2d::Size(width, height));
+                ui::stretch(glow, width, height);
     return item;
 }
 
@@ -171,13 +171,13 @@ void EquipmentSellDialog::buildDialog()
         const cocos2d::Size size = upper->getTexture()->getContentSize();
         const float r = std::round(0.685f * size.height);
         upper->setTextureRect(cocos2d::Rect(0, 0, size.width, r));
-        fitSpriteToSize(upper, cocos2d::Size(615, 320));
+        ui::stretch(upper, 615, 320);
         upper->setPosition(equipmentSellAt(307.5f, 160));
         upper->setName("equipment-sell-white");
         _panel->addChild(upper, 1);
         if (cocos2d::Sprite* lower = sprite(imagePath("img004")); lower && size.height > r) {
             lower->setTextureRect(cocos2d::Rect(0, r, size.width, size.height - r));
-            fitSpriteToSize(lower, cocos2d::Size(615, 92));
+            ui::stretch(lower, 615, 92);
             lower->setPosition(equipmentSellAt(307.5f, 366));
             _panel->addChild(lower, 1);
         }
@@ -192,7 +192,7 @@ void EquipmentSellDialog::buildDialog()
     if (auto* close = button("img1356", "", equipmentSellAt(603, 25), [this] { dismiss(); }, 48, 0))
         close->setName("equipment-sell-close");
     if (cocos2d::Sprite* well = sprite(imagePath("img007"))) {
-        fitSpriteToSize(well, cocos2d::Size(579, 250));
+        ui::stretch(well, 579, 250);
         well->setPosition(equipmentSellAt(307.5f, 202));
         well->setName("equipment-sell-well");
         _panel->addChild(well, 4);
@@ -287,7 +287,7 @@ void EquipmentSellDialog::renderItems()
             visual->setName("equipment-slot");
         cocos2d::Sprite* check = sprite(imagePath("img7916"));
         if (check != nullptr) {
-            fitSpriteToSize(check, cocos2d::Size(55.44f, 47.52f));
+            ui::stretch(check, 55.44f, 47.52f);
             check->setPosition(45, 74);
             cell->addChild(check, 4);
         }
@@ -303,7 +303,7 @@ void EquipmentSellDialog::renderItems()
         price->setPosition(51, 13);
         cell->addChild(price, 3);
         if (cocos2d::Sprite* coin = sprite(imagePath("img9408"))) {
-            fitSpriteToSize(coin, cocos2d::Size(15, 15));
+            ui::stretch(coin, 15, 15);
             coin->setPosition(18, 13);
             cell->addChild(coin, 3);
         }

@@ -172,7 +172,7 @@ void GemSocketDialog::buildDialog()
     _panel->setScale(_panelScale);
     addChild(_panel, 2);
     if (cocos2d::Sprite* background = createSprite(imagePath("img7907"))) {
-        fitSpriteToSize(background, cocos2d::Size(759, 425));
+        ui::stretch(background, 759, 425);
         background->setPosition(0, 38);
         _panel->addChild(background, 1);
     }
@@ -198,7 +198,7 @@ void GemSocketDialog::buildDialog()
     createImageButton(imagePath("img1356"), 68, Vec2(370, 243), [this] { dismiss(); }, nullptr);
     if (auto* button = createImageButton(imagePath("img7328"), 138, Vec2(0, -230), [this] { confirm(); }, nullptr))
         if (cocos2d::Sprite* caption = createSprite(imagePath("img90019"))) {
-            fitSpriteToWidth(caption, 0.76f * button->getContentSize().width);
+            ui::fitWidth(caption, 0.76f * button->getContentSize().width);
             caption->setPosition(button->getContentSize().width / 2, button->getContentSize().height / 2);
             button->addChild(caption, 2);
         }
@@ -217,12 +217,12 @@ void GemSocketDialog::buildUnsocketDialog()
     _panel->setScale(_panelScale);
     addChild(_panel, 2);
     if (cocos2d::Sprite* background = createSprite(imagePath("img004"))) {
-        fitSpriteToSize(background, cocos2d::Size(548, 390));
+        ui::stretch(background, 548, 390);
         _panel->addChild(background, 1);
     }
     const int32_t icon = held.gemIconId >= 1 ? held.gemIconId : held.gemTemplateId;
     if (cocos2d::Sprite* gem = createSprite(assets::iconAssetPath(icon))) {
-        fitSpriteToSize(gem, cocos2d::Size(116, 116));
+        ui::stretch(gem, 116, 116);
         gem->setPosition(-151, 55);
         gem->setName("gem-socket-icon");
         _panel->addChild(gem, 3);
@@ -243,7 +243,7 @@ void GemSocketDialog::buildUnsocketDialog()
         for (cocos2d::Node* image : {button->getNormalImage(), button->getSelectedImage()}) {
             const cocos2d::Size size = image->getContentSize();
             if (cocos2d::Sprite* caption = createSprite(imagePath("img9988"))) {
-                fitSpriteToWidth(caption, 68);
+                ui::fitWidth(caption, 68);
                 caption->setPosition(0.43f * size.width, 0.64f * size.height);
                 image->addChild(caption, 2);
             }
@@ -254,7 +254,7 @@ void GemSocketDialog::buildUnsocketDialog()
             cost->setName("gem-unsocket-cost");
             image->addChild(cost, 3);
             if (cocos2d::Sprite* diamond = createSprite(imagePath("img9407"))) {
-                fitSpriteToWidth(diamond, 30);
+                ui::fitWidth(diamond, 30);
                 diamond->setPosition(0.67f * size.width, 0.28f * size.height);
                 image->addChild(diamond, 3);
             }
@@ -325,7 +325,7 @@ void GemSocketDialog::renderPages()
                 });
                 renderGemCard(slot, gem, templateId == _selectedTemplateId);
             } else if (cocos2d::Sprite* empty = createSprite(imagePath("img12001"))) {
-                fitSpriteToSize(empty, cocos2d::Size(84, 84));
+                ui::stretch(empty, 84, 84);
                 empty->setPosition(48, 48);
                 slot->addChild(empty);
             }
@@ -344,7 +344,7 @@ void GemSocketDialog::renderPages()
 void GemSocketDialog::renderGemCard(cocos2d::Node* slot, const network::CharacterInventoryItem& gem, bool selected)
 {
     if (cocos2d::Sprite* plate = createSprite(imagePath("img12001"))) {
-        fitSpriteToSize(plate, cocos2d::Size(84, 84));
+        ui::stretch(plate, 84, 84);
         plate->setPosition(48, 48);
         slot->addChild(plate);
     }
@@ -354,7 +354,7 @@ void GemSocketDialog::renderGemCard(cocos2d::Node* slot, const network::Characte
                                 2);
     cocos2d::Sprite* frame = createSprite(imagePath("img12002"));
     if (frame != nullptr) {
-        fitSpriteToSize(frame, cocos2d::Size(96, 96));
+        ui::stretch(frame, 96, 96);
         frame->setPosition(48, 48);
         frame->setVisible(selected);
         slot->addChild(frame, 6);

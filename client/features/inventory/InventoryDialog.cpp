@@ -24,6 +24,7 @@
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
 #include "ui/ItemQuantityDialog.h"
+#include "ui/NodeFit.h"
 #include "ui/PowerChangeNotification.h"
 #include "ui/UILayout.h"
 #include "ui/UIScrollView.h"
@@ -143,7 +144,7 @@ void InventoryDialog::buildDialog()
     addChild(_panelRoot, 2);
 
     if (cocos2d::Sprite* background = createSprite("/assets/imgs/img002.bin")) {
-        fitSpriteToSize(background, cocos2d::Size(899, 609));
+        ui::stretch(background, 899, 609);
         background->setPosition(0, -17);
         _panelRoot->addChild(background, 0);
     }
@@ -159,13 +160,13 @@ void InventoryDialog::buildDialog()
                                                             [this] { showStorageExpansionConfirmation(); }, nullptr)) {
         if (cocos2d::Sprite* icon = createSprite("/assets/imgs/img90087.bin")) {
             const cocos2d::Size size = expand->getContentSize();
-            fitSpriteToWidth(icon, 0.82f * size.width);
+            ui::fitWidth(icon, 0.82f * size.width);
             icon->setPosition(size.width / 2, size.height / 2);
             expand->addChild(icon, 2);
         }
     }
     if (cocos2d::Sprite* divider = createSprite("/assets/imgs/img7313.bin")) {
-        fitSpriteToSize(divider, cocos2d::Size(380, 2));
+        ui::stretch(divider, 380, 2);
         divider->setPosition(panelPoint(231, 122));
         divider->setOpacity(170);
         _panelRoot->addChild(divider, 2);
@@ -192,7 +193,7 @@ void InventoryDialog::buildDialog()
     });
 
     if (cocos2d::Sprite* divider = createSprite("/assets/imgs/img7313.bin")) {
-        fitSpriteToSize(divider, cocos2d::Size(385, 2));
+        ui::stretch(divider, 385, 2);
         divider->setPosition(panelPoint(673, 178));
         divider->setOpacity(185);
         _panelRoot->addChild(divider, 2);
@@ -217,7 +218,7 @@ void InventoryDialog::buildTabs()
         if (caption == nullptr)
             caption = cocos2d::Sprite::create();
         const cocos2d::Size size = button->getContentSize();
-        fitSpriteToWidth(caption, 0.84f * size.width);
+        ui::fitWidth(caption, 0.84f * size.width);
         caption->setPosition(size.width / 2, size.height / 2);
         button->addChild(caption, 2);
         _tabButtons.push_back(button);
@@ -251,7 +252,7 @@ void InventoryDialog::restyleTabs()
             _tabCaptions[b]->setTexture(caption);
             _tabCaptions[b]->setTextureRect(cocos2d::Rect(Vec2::ZERO, caption->getContentSize()));
             _tabCaptions[b]->setScale(1.0f);
-            fitSpriteToWidth(_tabCaptions[b], 0.84f * _tabButtons[b]->getContentSize().width);
+            ui::fitWidth(_tabCaptions[b], 0.84f * _tabButtons[b]->getContentSize().width);
         }
     }
 }

@@ -98,7 +98,7 @@ void InventoryDialog::renderDetail()
             reset->setName("inventory-refresh-open");
             if (cocos2d::Sprite* icon = createSprite("/assets/imgs/img90011.bin")) {
                 const cocos2d::Size size = reset->getContentSize();
-                fitSpriteToWidth(icon, 0.72f * size.width);
+                ui::fitWidth(icon, 0.72f * size.width);
                 icon->setPosition(size.width / 2, size.height / 2);
                 reset->addChild(icon, 2);
             }
@@ -202,7 +202,7 @@ void InventoryDialog::renderDetail()
         made->setName(buttonName);
         if (cocos2d::Sprite* sprite = createSprite(icon)) {
             const cocos2d::Size size = made->getContentSize();
-            fitSpriteToWidth(sprite, 0.78f * size.width);
+            ui::fitWidth(sprite, 0.78f * size.width);
             sprite->setPosition(size.width / 2, size.height / 2);
             made->addChild(sprite, 2);
         }
@@ -212,7 +212,7 @@ void InventoryDialog::renderDetail()
         detailAddLabel(_detailNode, inventoryDetailText(vi::kItemSellPrice), 24, cocos2d::Color4B(95, 65, 57, 255), Vec2(0.5f, 0.5f),
                  panelPoint(615, y), 2);
         if (cocos2d::Sprite* coin = createSprite("/assets/imgs/img9408.bin")) {
-            fitSpriteToWidth(coin, 32);
+            ui::fitWidth(coin, 32);
             coin->setPosition(panelPoint(704, y));
             _detailNode->addChild(coin, 2);
         }

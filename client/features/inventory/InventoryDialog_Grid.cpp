@@ -17,6 +17,7 @@
 #include "renderer/CCTexture2D.h"
 #include "ui/CollectionSlotVisual.h"
 #include "ui/DeferredCascade.h"
+#include "ui/NodeFit.h"
 #include "ui/TextFormat.h"
 #include "ui/UILayout.h"
 #include "ui/UIScrollView.h"
@@ -63,21 +64,6 @@ std::string iconPath(const network::CharacterInventoryItem& item)
     return assets::iconAssetPath(std::max(0, item.iconId >= 1 ? item.iconId : item.templateId));
 }
 
-void fitSpriteToSize(cocos2d::Node* sprite, const cocos2d::Size& size)
-{
-    const cocos2d::Size own = sprite ? sprite->getContentSize() : cocos2d::Size::ZERO;
-    if (own.width <= 0 || own.height <= 0)
-        return;
-    sprite->setScaleX(size.width / own.width);
-    sprite->setScaleY(size.height / own.height);
-}
-
-void fitSpriteToWidth(cocos2d::Node* sprite, float width)
-{
-    if (sprite && sprite->getContentSize().width > 0)
-        sprite->setScale(width / sprite->getContentSize().width);
-}
-
 cocos2d::ui::Layout* addTouchShade(cocos2d::Node* parent, const cocos2d::Rect& area, const cocos2d::Color3B& colour,
                                    uint8_t opacity, int z)
 {
@@ -103,7 +89,7 @@ void setSpriteTexture(cocos2d::Sprite* sprite, cocos2d::Texture2D* texture, floa
     sprite->setTexture(texture);
     sprite->setTextureRect(cocos2d::Rect(Vec2::ZERO, texture->getContentSize()));
     sprite->setScale(1.0f);
-    fitSpriteToWidth(sprite, width);
+    ui::fitWidth(sprite, width);
 }
 
 std::string bagSortKey(const std::string& name)

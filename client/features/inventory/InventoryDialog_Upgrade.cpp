@@ -27,6 +27,7 @@
 #include "ui/EquipmentOwnerName.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
+#include "ui/NodeFit.h"
 #include "ui/PowerChangeNotification.h"
 #include "ui/UILayout.h"
 #include "ui/UIScrollView.h"
@@ -66,7 +67,7 @@ cocos2d::Sprite* addPicture(cocos2d::Node* parent, cocos2d::Sprite* sprite, cons
 {
     if (sprite == nullptr)
         return nullptr;
-    fitSpriteToSize(sprite, size);
+    ui::stretch(sprite, size.width, size.height);
     sprite->setPosition(position);
     parent->addChild(sprite, z);
     return sprite;
@@ -279,7 +280,7 @@ void InventoryDialog::showUpgradePreview(std::size_t index)
     }
 
     if (cocos2d::Sprite* plate = createSprite("/assets/imgs/img7023.bin")) {
-        fitSpriteToWidth(plate, 410);
+        ui::fitWidth(plate, 410);
         plate->setPosition(Vec2(707, 163));
         preview->addChild(plate, 1);
     }
@@ -294,7 +295,7 @@ void InventoryDialog::showUpgradePreview(std::size_t index)
         once->setName("upgrade-preview-once");
         if (cocos2d::Sprite* caption = createSprite("/assets/imgs/img9957.bin")) {
             const cocos2d::Size size = once->getContentSize();
-            fitSpriteToWidth(caption, 0.78f * size.width);
+            ui::fitWidth(caption, 0.78f * size.width);
             caption->setPosition(size.width / 2, size.height / 2);
             once->addChild(caption, 2);
         }

@@ -35,8 +35,6 @@ namespace qarn::inventory {
 std::string imagePath(const std::string& name);
 // The piece a fragment composes, else the icon id (the template id when below 1).
 std::string iconPath(const network::CharacterInventoryItem& item);
-void fitSpriteToSize(cocos2d::Node* sprite, const cocos2d::Size& size);
-void fitSpriteToWidth(cocos2d::Node* sprite, float width);
 // A solid, touch-swallowing layer over the rectangle, added to the parent at z.
 cocos2d::ui::Layout* addTouchShade(cocos2d::Node* parent, const cocos2d::Rect& area, const cocos2d::Color3B& colour,
                                    uint8_t opacity, int z);

@@ -26,6 +26,7 @@
 #include "ui/CollectionSlotVisual.h"
 #include "ui/GameLabel.h"
 #include "ui/KernalNumber.h"
+#include "ui/NodeFit.h"
 #include "ui/UILayout.h"
 #include "ui/ViewportLayout.h"
 
@@ -229,27 +230,6 @@ const char* skillFrameAsset(const std::string& rank)
 
 std::string starTierAsset(int value) { return ui::equipmentStarTierAsset(value); }
 
-void fitSprite(cocos2d::Sprite* sprite, const Size& box)
-{
-    if (!sprite)
-        return;
-    const Size size = sprite->getContentSize();
-    if (size.width <= 0 || size.height <= 0)
-        return;
-    sprite->setScaleX(box.width / size.width);
-    sprite->setScaleY(box.height / size.height);
-}
-
-void fitSpriteContain(cocos2d::Sprite* sprite, const Size& box)
-{
-    if (!sprite)
-        return;
-    const Size size = sprite->getContentSize();
-    if (size.width <= 0 || size.height <= 0)
-        return;
-    sprite->setScale(std::min(box.width / size.width, box.height / size.height));
-}
-
 } // namespace preview
 
 using namespace preview;
@@ -446,7 +426,7 @@ void PetEnhancementPreview::showResult()
     addCelebration(_contentNode);
 
     if (cocos2d::Sprite* panel = createSprite("/assets/imgs/img6710.bin")) {
-        fitSprite(panel, Size(1020, 430));
+        ui::stretch(panel, 1020, 430);
         panel->setPosition(Vec2::ZERO);
         _contentNode->addChild(panel, 0);
     } else {
@@ -528,7 +508,7 @@ void PetEnhancementPreview::addNameRow()
         const std::string path = "/assets/imgs/" + starTierAsset(n) + ".bin";
         for (int i = 0; i < count; ++i) {
             if (cocos2d::Sprite* star = createSprite(path)) {
-                fitSpriteContain(star, Size(29, 29));
+                ui::fitInside(star, 29, 29);
                 star->setPosition(Vec2(i * 25 + 14.5f, 14.5f));
                 suffix->addChild(star);
             }
@@ -636,12 +616,12 @@ void PetEnhancementPreview::addNewSkill()
     constexpr float x = 344;
     if (cocos2d::Sprite* icon = createSprite(assets::iconAssetPath(skill->skillId))) {
         icon->setName("pet-result-skill-icon");
-        fitSpriteContain(icon, Size(88, 88));
+        ui::fitInside(icon, 88, 88);
         icon->setPosition(Vec2(x, 0));
         _contentNode->addChild(icon, 4);
     }
     if (cocos2d::Sprite* frame = createSprite(std::string("/assets/imgs/") + skillFrameAsset(skill->rank) + ".bin")) {
-        fitSpriteContain(frame, Size(96, 96));
+        ui::fitInside(frame, 96, 96);
         frame->setPosition(Vec2(x, 0));
         _contentNode->addChild(frame, 5);
     }
@@ -656,7 +636,7 @@ void PetEnhancementPreview::addNewSkill()
     cocos2d::Sprite* banner = createSprite("/assets/imgs/img7358.bin");
     if (banner) {
         banner->setName("pet-result-skill-banner");
-        fitSpriteContain(banner, Size(250, 38));
+        ui::fitInside(banner, 250, 38);
         banner->setPosition(Vec2(x, -92));
         _contentNode->addChild(banner, 5);
     }

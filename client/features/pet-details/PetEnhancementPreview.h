@@ -96,8 +96,6 @@ cocos2d::MenuItemSprite* makeButton(cocos2d::Texture2D* texture, const std::func
 // The frame of a skill rank letter, case-sensitive; "img90021" for any other.
 const char* skillFrameAsset(const std::string& rank);
 std::string starTierAsset(int value);
-void fitSprite(cocos2d::Sprite* sprite, const cocos2d::Size& box);
-void fitSpriteContain(cocos2d::Sprite* sprite, const cocos2d::Size& box);
 
 } // namespace preview
 

@@ -49,8 +49,6 @@ constexpr const char* kDuplicateTemplateCode = "PET_FORMATION_DUPLICATE_TEMPLATE
 // A panel point: from the panel's top-left corner, y downwards, into the centred root.
 cocos2d::Vec2 panelPoint(float x, float y) { return cocos2d::Vec2(x - 520, 345 - y); }
 
-void fitSprite(cocos2d::Node* sprite, const cocos2d::Size& box) { ui::stretch(sprite, box.width, box.height); }
-
 } // namespace
 
 std::vector<int64_t> compactIds(const std::vector<int64_t>& ids)
@@ -216,7 +214,7 @@ void PetFormationDialog::buildHeader()
 {
     const auto art = [this](const char* key, const cocos2d::Size& box, const cocos2d::Vec2& at, int z) {
         if (cocos2d::Sprite* sprite = createSprite(imagePath(key))) {
-            fitSprite(sprite, box);
+            ui::stretch(sprite, box.width, box.height);
             sprite->setPosition(at);
             panelRoot->addChild(sprite, z);
         }
@@ -280,7 +278,7 @@ void PetFormationDialog::buildHeader()
     for (int n = 0; n < 5; ++n) {
         const cocos2d::Vec2 icon = panelPoint(675 + 100.f * (n % 3), 29 + 35.f * (n / 3));
         if (cocos2d::Sprite* sprite = createSprite(imagePath(StatAssets[n]))) {
-            fitSprite(sprite, cocos2d::Size(23, 23));
+            ui::stretch(sprite, 23, 23);
             sprite->setPosition(icon);
             panelRoot->addChild(sprite, 3);
         }
@@ -326,14 +324,14 @@ void PetFormationDialog::renderSlot(const FormationSlotView& view)
     }
     const char* background = open ? "img7902" : view.isSupportSlot ? "img7925" : "img7914";
     if (cocos2d::Sprite* sprite = createSprite(imagePath(background))) {
-        fitSprite(sprite, cocos2d::Size(92, 92));
+        ui::stretch(sprite, 92, 92);
         sprite->setPosition(46, 46);
         slot->addChild(sprite, 0);
     }
     if (open) {
         if (view.slotIndex >= 0 && view.slotIndex < 5) {
             if (cocos2d::Sprite* number = createSprite(imagePath(SlotNumbers[view.slotIndex]))) {
-                fitSprite(number, cocos2d::Size(20, 20));
+                ui::stretch(number, 20, 20);
                 number->setPosition(18, 19);
                 slot->addChild(number, 2);
             }
@@ -363,12 +361,12 @@ void PetFormationDialog::renderPetCard(cocos2d::Node* parent, const network::Cha
     if (marker == 0)
         return;
     if (cocos2d::Sprite* shade = createSprite(imagePath("img7915"))) {
-        fitSprite(shade, cocos2d::Size(size * 0.94f, size * 0.94f));
+        ui::stretch(shade, size * 0.94f, size * 0.94f);
         shade->setPosition(centre);
         parent->addChild(shade, 7);
     }
     if (cocos2d::Sprite* mark = createSprite(imagePath(marker == 1 ? "img7916" : "img7924"))) {
-        fitSprite(mark, cocos2d::Size(size * 0.62f, size * 0.62f));
+        ui::stretch(mark, size * 0.62f, size * 0.62f);
         mark->setPosition(centre);
         mark->setName(marker == 1 ? "pet-formation-battle-mark" : "pet-formation-support-mark");
         parent->addChild(mark, 8);

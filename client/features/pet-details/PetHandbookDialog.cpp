@@ -53,9 +53,6 @@ const float kRowY[3] = {160, 15, -130};
 
 std::string petIconPath(int32_t templateId) { return assets::iconAssetPath(templateId); }
 
-void fitSprite(cocos2d::Node* sprite, const cocos2d::Size& size) { ui::stretch(sprite, size.width, size.height); }
-void fitSpriteWidth(cocos2d::Node* sprite, float width) { ui::fitWidth(sprite, width); }
-void fitMenuItemWidth(cocos2d::Node* item, float width) { ui::fitWidth(item, width); }
 
 } // namespace
 
@@ -149,7 +146,7 @@ cocos2d::MenuItemSprite* PetHandbookDialog::createImageButton(const std::string&
             callback();
     });
     ui::attachActionButtonHover(item, normal);
-    fitMenuItemWidth(item, width);
+    ui::fitWidth(item, width);
     item->setPosition(position);
     if (parent) {
         auto* menu = cocos2d::Menu::createWithItem(item);
@@ -191,7 +188,7 @@ void PetHandbookDialog::buildDialog()
     _panel->addChild(_content, 2);
 
     if (cocos2d::Sprite* background = createSprite(imagePath("img1101"))) {
-        fitSprite(background, cocos2d::Size(870, 620));
+        ui::stretch(background, 870, 620);
         _content->addChild(background, 1);
     } else {
         auto* drawn = cocos2d::DrawNode::create();
@@ -202,7 +199,7 @@ void PetHandbookDialog::buildDialog()
 
     _heading = createSprite(imagePath("img1106"));
     if (_heading) {
-        fitSpriteWidth(_heading, kHeadingWidth);
+        ui::fitWidth(_heading, kHeadingWidth);
         _heading->setPosition(0, 268);
         _content->addChild(_heading, 5);
     }
@@ -258,7 +255,7 @@ void PetHandbookDialog::buildTabs()
             selectTab(i);
         });
         item->setName("handbook-tab-" + std::to_string(i));
-        fitMenuItemWidth(item, kTabWidth);
+        ui::fitWidth(item, kTabWidth);
         const float height = item->getContentSize().height * std::fabs(item->getScaleY());
         const float y = first ? 190 : previousY - previousHeight / 2 - 5 - height / 2;
         first = false;
@@ -269,7 +266,7 @@ void PetHandbookDialog::buildTabs()
         cocos2d::Sprite* label =
             createSprite(imagePath(i == _selectedTab ? kTabs[i].selectedLabel : kTabs[i].otherLabel));
         if (label) {
-            fitSpriteWidth(label, kTabLabelWidth);
+            ui::fitWidth(label, kTabLabelWidth);
             label->setPosition(normal->getContentSize().width / 2, normal->getContentSize().height / 2);
             normal->addChild(label, 1);
         }
@@ -292,7 +289,7 @@ void PetHandbookDialog::selectTab(int tab)
         if (cocos2d::MenuItemSprite* item = _tabItems[i]) {
             setMenuTexture(item, loadTexture(imagePath(selected ? "img1102" : "img1103")));
             item->setScale(1);
-            fitMenuItemWidth(item, kTabWidth);
+            ui::fitWidth(item, kTabWidth);
         }
         if (cocos2d::Sprite* label = _tabLabels[i]) {
             cocos2d::Texture2D* texture =
@@ -301,7 +298,7 @@ void PetHandbookDialog::selectTab(int tab)
                 label->setTexture(texture);
                 label->setTextureRect(cocos2d::Rect(cocos2d::Vec2::ZERO, texture->getContentSize()));
                 label->setScale(1);
-                fitSpriteWidth(label, kTabLabelWidth);
+                ui::fitWidth(label, kTabLabelWidth);
                 if (cocos2d::Node* image = _tabItems[i]->getNormalImage())
                     label->setPosition(image->getContentSize().width / 2, image->getContentSize().height / 2);
             }
@@ -312,7 +309,7 @@ void PetHandbookDialog::selectTab(int tab)
             _heading->setTexture(texture);
             _heading->setTextureRect(cocos2d::Rect(cocos2d::Vec2::ZERO, texture->getContentSize()));
             _heading->setScale(1);
-            fitSpriteWidth(_heading, kHeadingWidth);
+            ui::fitWidth(_heading, kHeadingWidth);
         }
     }
     _visibleEntries.clear();

@@ -53,12 +53,6 @@ bool startsWith(const std::string& text, const char* prefix)
     return text.compare(0, p.size(), p) == 0;
 }
 
-void scaleDownToWidth(cocos2d::Node* node, float width)
-{
-    if (node && node->getContentSize().width > width)
-        node->setScale(width / node->getContentSize().width);
-}
-
 // A transparent tap area that counts a touch as a tap only when it never moved more than 8 points.
 cocos2d::ui::Layout* slopTapArea(const cocos2d::Size& size, const cocos2d::Vec2& position, const std::string& name,
                                  std::function<void()> onTap)
@@ -372,7 +366,7 @@ void PetHandbookPreviewDialog::buildPet()
         title->setAnchorPoint(cocos2d::Vec2(0, 0.5f));
         title->setName("handbook-preview-heading-name");
         ui::applyRankNameStyle(title, rankId);
-        scaleDownToWidth(title, 263);
+        ui::fitWidthAtMost(title, 263);
     }
 
     float ground = -120;
@@ -433,7 +427,7 @@ void PetHandbookPreviewDialog::buildAttributes()
     const std::string title = _loaded ? _templatePet.name : std::string(_entry.entry().title);
     if (cocos2d::Label* name = label(content, title, 23, cocos2d::Vec2(230, 458), 4)) {
         name->setName("handbook-preview-pet-name");
-        scaleDownToWidth(name, 414);
+        ui::fitWidthAtMost(name, 414);
     }
     if (cocos2d::Sprite* divider = image(content, "img7313", cocos2d::Size(424, 2), cocos2d::Vec2(230, 435), 1))
         divider->setName("handbook-preview-name-divider");
@@ -548,12 +542,12 @@ void PetHandbookPreviewDialog::buildBloodline()
             name->setPosition(108, y + 49);
             name->setTextColor(cocos2d::Color4B(245, 239, 227, 255));
             name->enableOutline(cocos2d::Color4B(122, 87, 76, 255), 1);
-            scaleDownToWidth(name, 318);
+            ui::fitWidthAtMost(name, 318);
             inner->addChild(name, 4);
         }
         if (cocos2d::Label* bonus = label(inner, fate.bonus, 21, cocos2d::Vec2(108, y + 13), 4)) {
             bonus->setAnchorPoint(cocos2d::Vec2(0, 0.5f));
-            scaleDownToWidth(bonus, 318);
+            ui::fitWidthAtMost(bonus, 318);
         }
         int k = 0;
         for (const network::CharacterPetFateRequirement& requirement : fate.requirements) {

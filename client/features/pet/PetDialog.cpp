@@ -24,6 +24,7 @@
 #include "ui/BaseDialog.h"
 #include "ui/GameNotification.h"
 #include "ui/ItemInfoDialog.h"
+#include "ui/NodeFit.h"
 #include "ui/UILayout.h"
 #include "ui/UIScrollView.h"
 #include "ui/ViewportLayout.h"
@@ -105,7 +106,7 @@ bool PetDialog::buildDialog()
     panel->setScale(panelScale);
     addChild(panel, 2);
     if (cocos2d::Sprite* background = createSprite(imagePath("img7301"))) {
-        fitSprite(background, cocos2d::Size(1278, 580));
+        ui::stretch(background, 1278, 580);
         background->setPosition(37.5f, 84.5f);
         panel->addChild(background, 0);
     }
@@ -114,7 +115,7 @@ bool PetDialog::buildDialog()
     content->setScale(1.05f);
     panel->addChild(content, 1);
     if (cocos2d::Sprite* footer = createSprite(imagePath("img7316"))) {
-        fitSprite(footer, cocos2d::Size(1278, 166));
+        ui::stretch(footer, 1278, 166);
         footer->setPosition(37.5f, -286.5f);
         content->addChild(footer, 0);
     }
@@ -158,7 +159,7 @@ void PetDialog::styleTabButton(int i, bool selected)
         return;
     if (cocos2d::Texture2D* texture = loadTexture(imagePath(selected ? "img7314" : "img7315")))
         setMenuTexture(button, texture);
-    fitSpriteWidth(button, kTabWidth);
+    ui::fitWidth(button, kTabWidth);
     cocos2d::Sprite* caption = tabLabels[i];
     if (!caption)
         return;
@@ -168,7 +169,7 @@ void PetDialog::styleTabButton(int i, bool selected)
     }
     const cocos2d::Size size = button->getContentSize();
     caption->setScale(1);
-    fitSpriteWidth(caption, 0.8f * size.width);
+    ui::fitWidth(caption, 0.8f * size.width);
     caption->setPosition(size.width / 2, size.height / 2 - 2);
 }
 

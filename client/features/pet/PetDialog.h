@@ -119,8 +119,6 @@ public:
                                                std::function<void()> callback, cocos2d::Node* parent = nullptr);
     static cocos2d::MenuItemSprite* makeImageMenuItem(cocos2d::Texture2D* texture);
     static void setMenuTexture(cocos2d::MenuItemSprite* item, cocos2d::Texture2D* texture);
-    static void fitSprite(cocos2d::Node* sprite, const cocos2d::Size& size);
-    static void fitSpriteWidth(cocos2d::Node* sprite, float width);
     cocos2d::Label* addLabel(cocos2d::Node* parent, const std::string& text, float fontSize,
                              const cocos2d::Vec2& position, const cocos2d::Color4B& colour);
     static std::string imagePath(const std::string& name);

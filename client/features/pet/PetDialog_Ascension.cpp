@@ -18,6 +18,7 @@
 #include "network/GameApiClient.h"
 #include "ui/CollectionSlotVisual.h"
 #include "ui/KernalNumber.h"
+#include "ui/NodeFit.h"
 #include "ui/VipGate.h"
 #include "ui/WaitingOverlays.h"
 
@@ -117,7 +118,7 @@ void PetDialog::renderAscension(const network::CharacterPet& pet)
     const int tier = pet.info.ascensionLevel;
     addTierNumber(detailLayer, tier, 140);
     if (cocos2d::Sprite* arrow = createSprite(imagePath("img6518"))) {
-        fitSprite(arrow, cocos2d::Size(38, 25));
+        ui::stretch(arrow, 38, 25);
         arrow->setPosition(260, 310);
         detailLayer->addChild(arrow, 2);
     }
@@ -141,7 +142,7 @@ void PetDialog::renderAscension(const network::CharacterPet& pet)
             value->setAnchorPoint(cocos2d::Vec2(1, 0.5f));
         cocos2d::Sprite* arrow = createSprite(imagePath("img6518"));
         if (arrow) {
-            fitSprite(arrow, cocos2d::Size(35, 23));
+            ui::stretch(arrow, 35, 23);
             arrow->setPosition(300, y);
             detailLayer->addChild(arrow, 2);
         }
@@ -170,7 +171,7 @@ void PetDialog::renderAscension(const network::CharacterPet& pet)
                 message->setName("pet-ascension-title-message");
             }
         } else if (cocos2d::Sprite* banner = createSprite(imagePath("img7362"))) {
-            fitSpriteWidth(banner, 368);
+            ui::fitWidth(banner, 368);
             banner->setPosition(260, -20);
             banner->setName("pet-ascension-max");
             detailLayer->addChild(banner, 2);
@@ -182,7 +183,7 @@ void PetDialog::renderAscension(const network::CharacterPet& pet)
     }
 
     if (cocos2d::Sprite* separator = createSprite(imagePath("img7313"))) {
-        fitSprite(separator, cocos2d::Size(454, 3));
+        ui::stretch(separator, 454, 3);
         separator->setPosition(260, 85);
         detailLayer->addChild(separator, 1);
     }
@@ -223,7 +224,7 @@ void PetDialog::renderAscension(const network::CharacterPet& pet)
         sweep->setName("pet-ascension-sweep");
         const cocos2d::Size size = sweep->getContentSize();
         if (cocos2d::Sprite* caption = createSprite(imagePath("img9938"))) {
-            fitSpriteWidth(caption, 0.64f * size.width);
+            ui::fitWidth(caption, 0.64f * size.width);
             caption->setPosition(0.5f * size.width, 0.5f * size.height + 1);
             sweep->addChild(caption, 2);
         }

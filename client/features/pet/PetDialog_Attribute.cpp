@@ -9,6 +9,7 @@
 #include "features/pet/PetDialog.h"
 #include "localization/LocalizedText.h"
 #include "ui/GameLabel.h"
+#include "ui/NodeFit.h"
 #include "ui/UILayout.h"
 
 namespace qarn::pet {
@@ -43,7 +44,7 @@ ProgressBarView addProgressBar(cocos2d::Node* parent, const cocos2d::Vec2& posit
     if (!parent)
         return view;
     if (cocos2d::Sprite* track = sprite ? sprite("/assets/imgs/img9003.bin") : nullptr) {
-        PetDialog::fitSprite(track, cocos2d::Size(width, height));
+        ui::stretch(track, width, height);
         track->setPosition(position);
         parent->addChild(track, 1);
     }
@@ -84,7 +85,7 @@ void PetDialog::renderAttribute(const network::CharacterPet& pet)
     addLabel(layer, pet.name, 31, cocos2d::Vec2(260, 330), kTitleBrown);
     const auto divider = [this, layer](float y) {
         if (cocos2d::Sprite* line = createSprite(imagePath("img7313"))) {
-            fitSprite(line, cocos2d::Size(525, 3));
+            ui::stretch(line, 525, 3);
             line->setPosition(260, y);
             layer->addChild(line, 1);
         }
@@ -132,7 +133,7 @@ void PetDialog::renderAttribute(const network::CharacterPet& pet)
     const auto image = [this, layer](const std::string& path, const cocos2d::Size& size, const cocos2d::Vec2& at,
                                      int z) {
         if (cocos2d::Sprite* sprite = createSprite(path)) {
-            fitSprite(sprite, size);
+            ui::stretch(sprite, size.width, size.height);
             sprite->setPosition(at);
             layer->addChild(sprite, z);
         }

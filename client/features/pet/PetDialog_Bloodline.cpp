@@ -15,6 +15,7 @@
 #include "ui/CollectionSlotVisual.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
+#include "ui/NodeFit.h"
 #include "ui/UIScrollView.h"
 
 namespace qarn::pet {
@@ -142,17 +143,17 @@ void PetDialog::renderBloodline(const network::CharacterPet& pet)
         const float y = height - 10 - kRowHeight * (i + 0.5f);
         const int fateId = fate.id;
         if (cocos2d::Sprite* line = createSprite(imagePath("img7313"))) {
-            fitSprite(line, cocos2d::Size(500, 2));
+            ui::stretch(line, 500, 2);
             line->setPosition(262.5f, y - 75);
             inner->addChild(line, 1);
         }
         if (cocos2d::Sprite* icon = createSprite(imagePath(fateIconAsset(fate)))) {
-            fitSprite(icon, cocos2d::Size(102, 102));
+            ui::stretch(icon, 102, 102);
             icon->setPosition(63, y + 8);
             inner->addChild(icon, 2);
         }
         if (cocos2d::Sprite* plate = createSprite(imagePath("img7329"))) {
-            fitSprite(plate, cocos2d::Size(400, 40));
+            ui::stretch(plate, 400, 40);
             plate->setPosition(325, y + 49);
             if (!fate.active)
                 plate->setOpacity(175);
@@ -229,7 +230,7 @@ void PetDialog::renderBloodline(const network::CharacterPet& pet)
                 button->setName("pet-bloodline-action-" + std::to_string(fateId));
                 if (cocos2d::Sprite* caption = createSprite(imagePath("img9964"))) {
                     const cocos2d::Size size = button->getContentSize();
-                    fitSpriteWidth(caption, 0.62f * size.width);
+                    ui::fitWidth(caption, 0.62f * size.width);
                     caption->setPosition(size.width / 2, size.height / 2);
                     button->addChild(caption, 2);
                 }

@@ -100,24 +100,6 @@ cocos2d::MenuItemSprite* PetDialog::createImageButton(const std::string& path, f
     return item;
 }
 
-void PetDialog::fitSprite(cocos2d::Node* sprite, const cocos2d::Size& size)
-{
-    if (!sprite)
-        return;
-    const cocos2d::Size own = sprite->getContentSize();
-    if (own.width <= 0 || own.height <= 0)
-        return;
-    sprite->setScaleX(size.width / own.width);
-    sprite->setScaleY(size.height / own.height);
-}
-
-void PetDialog::fitSpriteWidth(cocos2d::Node* sprite, float width)
-{
-    if (!sprite || sprite->getContentSize().width <= 0)
-        return;
-    sprite->setScale(width / sprite->getContentSize().width);
-}
-
 cocos2d::Label* PetDialog::addLabel(cocos2d::Node* parent, const std::string& value, float fontSize,
                                     const cocos2d::Vec2& position, const cocos2d::Color4B& colour)
 {

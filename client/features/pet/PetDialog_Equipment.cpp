@@ -22,6 +22,7 @@
 #include "network/GameApiClient.h"
 #include "ui/CollectionSlotVisual.h"
 #include "ui/EquipmentOwnerName.h"
+#include "ui/NodeFit.h"
 #include "ui/UILayout.h"
 #include "ui/UIRichText.h"
 #include "ui/UIScrollView.h"
@@ -132,9 +133,7 @@ void addCaption(PetDialog* screen, cocos2d::MenuItemSprite* button, const std::s
 // Uniformly, to fit 78 % of the button's width and 46 % of its height.
 void fitCaption(cocos2d::Sprite* caption, const cocos2d::Size& button)
 {
-    const cocos2d::Size own = caption->getContentSize();
-    if (own.width > 0 && own.height > 0)
-        caption->setScale(std::min(0.78f * button.width / own.width, 0.46f * button.height / own.height));
+    ui::fitInside(caption, 0.78f * button.width, 0.46f * button.height);
 }
 
 void popIn(cocos2d::Node* node, float from, float to)
@@ -214,7 +213,7 @@ void PetDialog::showEquipmentPicker(int slot)
     picker->addChild(backdrop, -1);
 
     if (cocos2d::Sprite* frame = createSprite(imagePath("img7323"))) {
-        fitSprite(frame, cocos2d::Size(1080, 640));
+        ui::stretch(frame, 1080, 640);
         frame->setPosition(550, 330);
         picker->addChild(frame, 0);
     }
@@ -246,7 +245,7 @@ void PetDialog::showEquipmentPicker(int slot)
         card->setPosition((i % 2) * 500.f, innerHeight - (i / 2 + 1) * 140.f);
         inner->addChild(card);
         if (cocos2d::Sprite* back = createSprite(imagePath("img7369"))) {
-            fitSprite(back, cocos2d::Size(485, 130));
+            ui::stretch(back, 485, 130);
             back->setPosition(245, 70);
             card->addChild(back, 0);
         }
@@ -270,7 +269,7 @@ void PetDialog::showEquipmentPicker(int slot)
         if (wear)
             wear->setName("equipment-wear");
         addCaption(this, wear, imagePath("img90091"), [](cocos2d::Sprite* caption, const cocos2d::Size& button) {
-            PetDialog::fitSprite(caption, cocos2d::Size(0.9f * button.width, 0.3f * button.height));
+            ui::stretch(caption, 0.9f * button.width, 0.3f * button.height);
         });
     }
     list->jumpToTop();
@@ -313,7 +312,7 @@ void PetDialog::showTransferConfirmation(const WearRequest& request, cocos2d::No
     confirm->setPosition(cocos2d::Vec2(550, 330));
     picker->addChild(confirm, 100);
     if (cocos2d::Sprite* back = createSprite(imagePath("img004"))) {
-        fitSprite(back, cocos2d::Size(570, 350));
+        ui::stretch(back, 570, 350);
         back->setPosition(550, 330);
         confirm->addChild(back, 1);
     }

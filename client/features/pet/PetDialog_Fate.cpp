@@ -17,6 +17,7 @@
 #include "ui/CollectionSlotVisual.h"
 #include "ui/DeferredCascade.h"
 #include "ui/GameLabel.h"
+#include "ui/NodeFit.h"
 #include "ui/UILayout.h"
 #include "ui/UIScrollView.h"
 #include "ui/ViewportLayout.h"
@@ -131,7 +132,7 @@ void PetDialog::showFateDialog(int fateId)
 
     if (cocos2d::Sprite* back = createSprite(imagePath("img7353"))) {
         back->setName(kFatePanelName);
-        fitSprite(back, cocos2d::Size(585, 640));
+        ui::stretch(back, 585, 640);
         back->setPosition(37.5f, 0);
         content->addChild(back, 2);
     }
@@ -139,12 +140,12 @@ void PetDialog::showFateDialog(int fateId)
             imagePath("img1356"), 72, cocos2d::Vec2(322, 312), [this] { closeFateDialog(); }, content))
         close->setName("pet-fate-close");
     if (cocos2d::Sprite* icon = createSprite(imagePath(fateIconAsset(fate)))) {
-        fitSprite(icon, cocos2d::Size(90, 90));
+        ui::stretch(icon, 90, 90);
         icon->setPosition(-182.5f, 243);
         content->addChild(icon, 4);
     }
     if (cocos2d::Sprite* plate = createSprite(imagePath("img7329"))) {
-        fitSprite(plate, cocos2d::Size(390, 42));
+        ui::stretch(plate, 390, 42);
         plate->setPosition(64.5f, 268);
         content->addChild(plate, 3);
     }
@@ -213,7 +214,7 @@ void PetDialog::showFateDialog(int fateId)
         const float top = height - i * rowHeight;
         if (i > 0) {
             if (cocos2d::Sprite* line = createSprite(imagePath("img7313"))) {
-                fitSprite(line, cocos2d::Size(445, 2));
+                ui::stretch(line, 445, 2);
                 line->setPosition(250, top);
                 line->setOpacity(150);
                 inner->addChild(line, 3);
@@ -282,7 +283,7 @@ void PetDialog::showFateDialog(int fateId)
         cocos2d::Sprite* coin = createSprite(imagePath("img9408"));
         cocos2d::Label* amount = ui::createGameLabel("x" + std::to_string(cost), 31);
         if (coin)
-            fitSprite(coin, cocos2d::Size(40, 40));
+            ui::stretch(coin, 40, 40);
         if (amount) {
             amount->setName("pet-fate-cost-amount");
             amount->setTextColor(enough ? cocos2d::Color4B::WHITE : cocos2d::Color4B(210, 70, 55, 255));
@@ -324,7 +325,7 @@ void PetDialog::showFateDialog(int fateId)
             const cocos2d::Vec2 centre(size.width / 2, size.height * 0.52f);
             if (!fate.active) {
                 if (cocos2d::Sprite* caption = createSprite(imagePath("img9964"))) {
-                    fitSpriteWidth(caption, 0.38f * size.width);
+                    ui::fitWidth(caption, 0.38f * size.width);
                     caption->setPosition(centre);
                     button->addChild(caption, 2);
                 }

@@ -24,6 +24,7 @@
 #include "renderer/CCTexture2D.h"
 #include "ui/CollectionSlotVisual.h"
 #include "ui/KernalNumber.h"
+#include "ui/NodeFit.h"
 #include "ui/UILayout.h"
 #include "ui/UIScale9Sprite.h"
 
@@ -99,7 +100,7 @@ void PetDialog::renderHeader()
         }
     }
     if (cocos2d::Sprite* element = createSprite(imagePath(elementBadge(pet->classId)))) {
-        fitSprite(element, cocos2d::Size(43, 43));
+        ui::stretch(element, 43, 43);
         element->setPosition(-411.5f, 309);
         headerLayer->addChild(element, 3);
     }
@@ -128,7 +129,7 @@ void PetDialog::renderHeader()
         reset->getParent()->setLocalZOrder(3);
         if (cocos2d::Sprite* icon = createSprite(imagePath("img90011"))) {
             const cocos2d::Size size = reset->getContentSize();
-            fitSpriteWidth(icon, 0.72f * size.width);
+            ui::fitWidth(icon, 0.72f * size.width);
             icon->setPosition(size.width / 2, size.height / 2);
             reset->addChild(icon, 2);
         }
@@ -176,7 +177,7 @@ void PetDialog::renderHeader()
         }
     }
     if (cocos2d::Sprite* rank = createSprite(imagePath(rankBadge(pet->rank)))) {
-        fitSpriteWidth(rank, 60);
+        ui::fitWidth(rank, 60);
         rank->setPosition(-498, 309);
         headerLayer->addChild(rank, 3);
     }
@@ -203,7 +204,7 @@ void PetDialog::renderHeader()
             }
         }
         if (cocos2d::Sprite* label = createSprite(imagePath(caption))) {
-            fitSprite(label, cocos2d::Size(106, 40));
+            ui::stretch(label, 106, 40);
             label->setPosition(removeAll ? x : x - 15, -147.5f);
             headerLayer->addChild(label, 12);
         }
@@ -211,12 +212,12 @@ void PetDialog::renderHeader()
     wideButton(-489.5f, "img90004", false);
     wideButton(-34.5f, "img90005", true);
     if (cocos2d::Sprite* panelImage = createSprite(imagePath("img7375"))) {
-        fitSprite(panelImage, cocos2d::Size(306, 64));
+        ui::stretch(panelImage, 306, 64);
         panelImage->setPosition(-262, -147.5f);
         headerLayer->addChild(panelImage, 4);
     }
     if (cocos2d::Sprite* icon = createSprite(imagePath("img7376"))) {
-        fitSpriteWidth(icon, 44);
+        ui::fitWidth(icon, 44);
         icon->setPosition(-353.5f, -147.5f);
         headerLayer->addChild(icon, 5);
     }
@@ -244,7 +245,7 @@ void PetDialog::addEquipmentSlot(int slot, const network::CharacterPet& pet)
     cocos2d::Sprite* background = createSprite(imagePath(row.background));
     if (!background)
         return;
-    fitSprite(background, cocos2d::Size(91, 91));
+    ui::stretch(background, 91, 91);
     background->setPosition(row.position);
     headerLayer->addChild(background, 3);
 
@@ -274,7 +275,7 @@ void PetDialog::addEquipmentSlot(int slot, const network::CharacterPet& pet)
     }
     if (better) {
         if (cocos2d::Sprite* mark = createSprite(imagePath("img7311"))) {
-            fitSprite(mark, cocos2d::Size(32, 32));
+            ui::stretch(mark, 32, 32);
             mark->setPosition(row.position + cocos2d::Vec2(22, 22));
             mark->setName("pet-slot-better-" + std::to_string(slot));
             headerLayer->addChild(mark, 6);

@@ -16,6 +16,7 @@
 #include "localization/LocalizedText.h"
 #include "ui/CollectionSlotVisual.h"
 #include "ui/DeferredCascade.h"
+#include "ui/NodeFit.h"
 #include "ui/UILayout.h"
 #include "ui/UIScrollView.h"
 
@@ -42,7 +43,7 @@ void PetDialog::buildRoster()
         storage->setName("pet-storage-expand");
         if (cocos2d::Sprite* caption = createSprite(imagePath("img90087"))) {
             const cocos2d::Size size = storage->getContentSize();
-            fitSpriteWidth(caption, 0.82f * size.width);
+            ui::fitWidth(caption, 0.82f * size.width);
             caption->setPosition(size.width / 2, size.height / 2);
             storage->addChild(caption, 2);
         }
@@ -143,7 +144,7 @@ void PetDialog::renderRoster()
             entry.titleLevel = pet.info.thangTuoc;
             rosterStarFrames.push_back(entry);
         } else if (cocos2d::Sprite* empty = createSprite(imagePath("img2064"))) {
-            fitSprite(empty, cocos2d::Size(kCardSize, kCardSize));
+            ui::stretch(empty, kCardSize, kCardSize);
             empty->setPosition(kHalfCard, kHalfCard);
             card->addChild(empty);
         }
@@ -167,7 +168,7 @@ void PetDialog::refreshRosterSelection()
     selectionMarker = createSprite(imagePath("img2066"));
     if (!selectionMarker)
         return;
-    fitSprite(selectionMarker, cocos2d::Size(kCardPitch, kCardPitch));
+    ui::stretch(selectionMarker, kCardPitch, kCardPitch);
     selectionMarker->setPosition(kHalfCard, kHalfCard);
     card->second->addChild(selectionMarker, 7);
 }

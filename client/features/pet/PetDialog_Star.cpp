@@ -11,6 +11,7 @@
 #include "localization/LocalizedText.h"
 #include "localization/TextFormat.h"
 #include "ui/CollectionSlotVisual.h"
+#include "ui/NodeFit.h"
 
 namespace qarn::pet {
 
@@ -37,7 +38,7 @@ void drawStarRow(PetDialog& dialog, cocos2d::Node* layer, int value, float x)
     const std::string path = value < 1 ? PetDialog::imagePath("img2523") : PetDialog::imagePath(starTierAsset(value));
     for (int i = 0; i < starImageCount(value); ++i) {
         if (cocos2d::Sprite* star = dialog.createSprite(path)) {
-            PetDialog::fitSprite(star, cocos2d::Size(36, 36));
+            ui::stretch(star, 36, 36);
             star->setPosition(x + 18 + 32 * static_cast<float>(i), 312);
             star->setName("pet-star-image");
             layer->addChild(star, 2);
@@ -74,7 +75,7 @@ void PetDialog::renderStar(const network::CharacterPet& pet)
     drawStarRow(*this, detailLayer, now, x);
     x += starRowWidth(now) + 12;
     if (cocos2d::Sprite* arrow = createSprite(imagePath("img6518"))) {
-        fitSprite(arrow, cocos2d::Size(36, 24));
+        ui::stretch(arrow, 36, 24);
         arrow->setPosition(x + 18, 312);
         detailLayer->addChild(arrow, 2);
     }
@@ -96,7 +97,7 @@ void PetDialog::renderStar(const network::CharacterPet& pet)
             value->setAnchorPoint(cocos2d::Vec2(1, 0.5f));
         cocos2d::Sprite* arrow = createSprite(imagePath("img6518"));
         if (arrow) {
-            fitSprite(arrow, cocos2d::Size(34, 23));
+            ui::stretch(arrow, 34, 23);
             arrow->setPosition(275, y);
             detailLayer->addChild(arrow, 2);
         }
@@ -117,7 +118,7 @@ void PetDialog::renderStar(const network::CharacterPet& pet)
                 message->setName("pet-star-title-message");
             }
         } else if (cocos2d::Sprite* banner = createSprite(imagePath("img7368"))) {
-            fitSpriteWidth(banner, 368);
+            ui::fitWidth(banner, 368);
             banner->setPosition(260, -20);
             banner->setName("pet-star-max");
             detailLayer->addChild(banner, 2);
@@ -130,7 +131,7 @@ void PetDialog::renderStar(const network::CharacterPet& pet)
     }
 
     if (cocos2d::Sprite* separator = createSprite(imagePath("img7313"))) {
-        fitSprite(separator, cocos2d::Size(454, 3));
+        ui::stretch(separator, 454, 3);
         separator->setPosition(260, 105);
         detailLayer->addChild(separator, 1);
     }
@@ -178,7 +179,7 @@ void PetDialog::decoratePriceButton(cocos2d::MenuItemSprite* button, const std::
 {
     const cocos2d::Size size = button->getContentSize();
     if (cocos2d::Sprite* caption = createSprite(captionPath)) {
-        fitSpriteWidth(caption, 0.52f * size.width);
+        ui::fitWidth(caption, 0.52f * size.width);
         caption->setPosition(0.5f * size.width, 0.82f * size.height);
         button->addChild(caption, 2);
     }
@@ -190,7 +191,7 @@ void PetDialog::decoratePriceButton(cocos2d::MenuItemSprite* button, const std::
         label->setName(priceName);
     }
     if (cocos2d::Sprite* coin = createSprite(imagePath("img9408"))) {
-        fitSprite(coin, cocos2d::Size(23, 23));
+        ui::stretch(coin, 23, 23);
         coin->setPosition(0.84f * size.width, 0.27f * size.height);
         button->addChild(coin, 2);
     }

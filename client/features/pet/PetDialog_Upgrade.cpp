@@ -16,6 +16,7 @@
 #include "features/pet/PetDialog.h"
 #include "localization/LocalizedText.h"
 #include "network/GameApiClient.h"
+#include "ui/NodeFit.h"
 #include "ui/UILayout.h"
 #include "ui/UIWidget.h"
 
@@ -109,7 +110,7 @@ void PetDialog::renderUpgrade(const network::CharacterPet& pet)
     upgradeProgressBar = bar.bar;
     upgradeExpLabel = bar.label;
     if (cocos2d::Sprite* divider = createSprite(imagePath("img7313"))) {
-        fitSprite(divider, cocos2d::Size(525, 3));
+        ui::stretch(divider, 525, 3);
         divider->setPosition(260, 268);
         detailLayer->addChild(divider, 1);
     }
@@ -132,13 +133,13 @@ void PetDialog::renderUpgrade(const network::CharacterPet& pet)
         detailLayer->addChild(card, 2);
         expItemCards[t] = card;
         if (cocos2d::Sprite* background = createSprite(imagePath("img7325"))) {
-            fitSprite(background, cocos2d::Size(122, 150));
+            ui::stretch(background, 122, 150);
             background->setPosition(61, 75);
             card->addChild(background, 0);
         }
         const int owned = inventoryQuantity(t);
         if (cocos2d::Sprite* icon = createSprite(iconPath(t))) {
-            fitSprite(icon, cocos2d::Size(90, 90));
+            ui::stretch(icon, 90, 90);
             icon->setPosition(61, 87);
             if (owned < 1)
                 icon->setColor(kEmptyTint);
@@ -152,7 +153,7 @@ void PetDialog::renderUpgrade(const network::CharacterPet& pet)
             expItemQuantityLabels[t] = quantity;
         }
         if (cocos2d::Sprite* badge = createSprite(imagePath("img8002"))) {
-            fitSpriteWidth(badge, 56);
+            ui::fitWidth(badge, 56);
             badge->setPosition(42, 22);
             card->addChild(badge, 3);
         }
@@ -166,7 +167,7 @@ void PetDialog::renderUpgrade(const network::CharacterPet& pet)
         button->setName("pet-exp-use-all");
         if (cocos2d::Sprite* caption = createSprite(imagePath("img9983"))) {
             const cocos2d::Size size = button->getContentSize();
-            fitSpriteWidth(caption, 0.64f * size.width);
+            ui::fitWidth(caption, 0.64f * size.width);
             caption->setPosition(size.width / 2, size.height / 2);
             button->addChild(caption, 2);
         }
@@ -521,7 +522,7 @@ void PetDialog::showPetLevelUpFeedback()
     cocos2d::Sprite* banner = createSprite(imagePath("img7359"));
     if (!banner)
         return;
-    fitSprite(banner, cocos2d::Size(138, 43));
+    ui::stretch(banner, 138, 43);
     const float scaleX = banner->getScaleX();
     const float scaleY = banner->getScaleY();
     banner->setPosition(-262, -99.5f);

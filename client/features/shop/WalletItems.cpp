@@ -71,12 +71,6 @@ cocos2d::Label* label(const std::string& text, float size, const cocos2d::Color4
     return l;
 }
 
-void shrinkTo(cocos2d::Node* node, float width)
-{
-    if (node != nullptr && width > 0 && node->getContentSize().width * node->getScaleX() > width)
-        ui::fitWidth(node, width);
-}
-
 // The package's numbers: "A đ", an arrow, "D", a diamond, "Kim cương" (and its bonus).
 cocos2d::Node* createConversionLine(const WalletItemData& item, const WalletTextureLoader& loader, float fontSize,
                                     float maxWidth)
@@ -351,7 +345,7 @@ cocos2d::ui::Layout* createWalletItemRow(const WalletItemData& item, const Walle
             status->setName("wallet-item-status");
             status->setAnchorPoint(Vec2(1, 0.5f));
             status->setPosition(detailX - 86, 48);
-            shrinkTo(status, 128);
+            ui::fitWidthAtMost(status, 128);
             row->addChild(status, 3);
             textLimit = (detailX - 86) - std::min(128.f, status->getContentSize().width * status->getScaleX()) - 124;
         }
@@ -363,7 +357,7 @@ cocos2d::ui::Layout* createWalletItemRow(const WalletItemData& item, const Walle
     } else if ((first = label(item.subtitle, 23, InkDark))) {
         first->setAnchorPoint(Vec2(0, 0.5f));
         first->setName("wallet-item-subtitle");
-        shrinkTo(first, textLimit);
+        ui::fitWidthAtMost(first, textLimit);
     }
     if (first != nullptr) {
         first->setPosition(108, 63);
@@ -373,7 +367,7 @@ cocos2d::ui::Layout* createWalletItemRow(const WalletItemData& item, const Walle
         second->setName("wallet-item-secondary");
         second->setAnchorPoint(Vec2(0, 0.5f));
         second->setPosition(108, 33);
-        shrinkTo(second, textLimit);
+        ui::fitWidthAtMost(second, textLimit);
         row->addChild(second, 3);
     }
     const auto open = actions.onOpen;
@@ -479,7 +473,7 @@ cocos2d::ui::Layout* createWalletItemDetailModal(const WalletItemData& item, con
         first = createConversionLine(item, loader, 22, 430);
     } else if ((first = label(item.subtitle, 21, InkDark))) {
         first->setAnchorPoint(Vec2(0, 0.5f));
-        shrinkTo(first, 430);
+        ui::fitWidthAtMost(first, 430);
     }
     if (first != nullptr) {
         first->setName("wallet-detail-first-line");
@@ -495,7 +489,7 @@ cocos2d::ui::Layout* createWalletItemDetailModal(const WalletItemData& item, con
         second->setName("wallet-detail-second-line");
         second->setAnchorPoint(Vec2(0, 0.5f));
         second->setPosition(-182, 127);
-        shrinkTo(second, 430);
+        ui::fitWidthAtMost(second, 430);
         panel->addChild(second, 3);
     }
     cocos2d::DrawNode* box = walletkit::roundedBox(548, 226, 12, cocos2d::Color4F(0.34f, 0.15f, 0.045f, 0.98f),
@@ -524,7 +518,7 @@ cocos2d::ui::Layout* createWalletItemDetailModal(const WalletItemData& item, con
             value->setName("wallet-detail-value-" + std::to_string(i));
             value->setAnchorPoint(Vec2(1, 0.5f));
             value->setPosition(250, y);
-            shrinkTo(value, std::max(140.f, 484 - labelWidth));
+            ui::fitWidthAtMost(value, std::max(140.f, 484 - labelWidth));
             panel->addChild(value, 3);
         }
     }

@@ -24,6 +24,7 @@
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
 #include "ui/ItemQuantityDialog.h"
+#include "ui/NodeFit.h"
 #include "ui/TextFormat.h"
 #include "ui/UILayout.h"
 #include "ui/UIScale9Sprite.h"
@@ -123,7 +124,7 @@ void ChatDialog::buildDialog()
     addChild(_root, 2);
 
     if (cocos2d::Sprite* panel = createSprite(imagePath("img008"))) {
-        fitToSize(panel, cocos2d::Size(920, 590));
+        ui::stretch(panel, 920, 590);
         panel->setPosition(0, -12);
         _root->addChild(panel, 0);
     }

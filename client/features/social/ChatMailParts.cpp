@@ -55,14 +55,6 @@ cocos2d::Sprite* ChatTextureCache::sprite(const std::string& logicalPath)
 
 std::string imagePath(const std::string& id) { return assets::imageAssetPath(id); }
 
-void fitToSize(cocos2d::Node* node, const cocos2d::Size& size)
-{
-    const cocos2d::Size own = node->getContentSize();
-    if (own.width <= 0 || own.height <= 0)
-        return;
-    node->setScale(size.width / own.width, size.height / own.height);
-}
-
 cocos2d::MenuItemSprite* makeMenuItem(cocos2d::Texture2D* normal, cocos2d::Texture2D* pressed,
                                       const cocos2d::Color3B& pressedTint, const cocos2d::ccMenuCallback& callback)
 {

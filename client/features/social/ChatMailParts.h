@@ -45,8 +45,6 @@ private:
 // "/assets/imgs/" + id + ".bin".
 std::string imagePath(const std::string& id);
 
-// Scales the node to exactly that size on each axis; nothing when its content size is not positive.
-void fitToSize(cocos2d::Node* node, const cocos2d::Size& size);
 // A menu item of two sprites, the pressed one of `pressed` or else tinted; with the desktop hover
 // highlight. Null without a normal texture.
 cocos2d::MenuItemSprite* makeMenuItem(cocos2d::Texture2D* normal, cocos2d::Texture2D* pressed,

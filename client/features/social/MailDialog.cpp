@@ -22,6 +22,7 @@
 #include "ui/DeferredCascade.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
+#include "ui/NodeFit.h"
 #include "ui/RewardInfoPopups.h"
 #include "ui/UILayout.h"
 #include "ui/UIScrollView.h"
@@ -39,12 +40,6 @@ constexpr float kTapSlop = 12;
 std::string text(int index) { return localization::localVi[index]; }
 
 network::GameApiClient& api() { return network::GameApiClient::instance(); }
-
-void fitSpriteWidth(cocos2d::Node* node, float width)
-{
-    if (node->getContentSize().width > 0)
-        node->setScale(width / node->getContentSize().width);
-}
 
 const cocos2d::Color3B kPressedTint(220, 240, 255);
 
@@ -182,7 +177,7 @@ cocos2d::Node* MailDialog::createImageButton(const std::string& path, float widt
     });
     if (!item)
         return nullptr;
-    fitSpriteWidth(item, width);
+    ui::fitWidth(item, width);
     item->setPosition(position);
     auto* menu = cocos2d::Menu::create();
     menu->setPosition(cocos2d::Vec2::ZERO);
@@ -247,12 +242,12 @@ void MailDialog::buildFrame()
                                         [action](cocos2d::Ref*) { action(); });
         if (!item)
             continue;
-        chat::fitToSize(item, b.size);
+        ui::stretch(item, b.size.width, b.size.height);
         item->setPosition(b.position);
         if (cocos2d::Sprite* caption = createSprite(chat::imagePath(b.caption))) {
             // The caption keeps its proportions inside the stretched plate.
             const cocos2d::Size plate = item->getContentSize();
-            fitSpriteWidth(caption, b.captionWidth);
+            ui::fitWidth(caption, b.captionWidth);
             caption->setScale(caption->getScaleX() / item->getScaleX(), caption->getScaleY() / item->getScaleY());
             caption->setPosition(plate.width / 2, plate.height / 2);
             item->addChild(caption, 2);
@@ -312,18 +307,18 @@ cocos2d::ui::Layout* MailDialog::createMailRow(const MailItemSample& mail, size_
     centre->setPosition(width / 2, height / 2);
     row->addChild(centre);
     if (cocos2d::Sprite* background = createSprite(chat::imagePath("img6302"))) {
-        chat::fitToSize(background, cocos2d::Size(width, height));
+        ui::stretch(background, width, height);
         centre->addChild(background, 1);
     }
     if (cocos2d::Sprite* icon = createSprite(chat::imagePath("img6303"))) {
-        fitSpriteWidth(icon, 100);
+        ui::fitWidth(icon, 100);
         icon->setPosition(-width / 2 + 62, 1);
         centre->addChild(icon, 3);
         if (mail.unread) {
             if (cocos2d::Sprite* ribbon = createSprite(chat::imagePath("img6304"))) {
                 ribbon->setName(kUnreadRibbonName);
                 // On the icon, in its own units: the icon is scaled, the ribbon keeps its width.
-                fitSpriteWidth(ribbon, 38 / icon->getScaleX());
+                ui::fitWidth(ribbon, 38 / icon->getScaleX());
                 ribbon->setPosition(20 / icon->getScaleX() + icon->getContentSize().width / 2,
                                     icon->getContentSize().height - 20 / icon->getScaleY());
                 icon->addChild(ribbon, 5);
@@ -485,7 +480,7 @@ void MailDialog::showMailDetail(size_t index)
         body->setAlignment(cocos2d::TextHAlignment::LEFT, cocos2d::TextVAlignment::TOP);
     }
     if (cocos2d::Sprite* divider = createSprite(chat::imagePath("img7313"))) {
-        chat::fitToSize(divider, cocos2d::Size(480, 2));
+        ui::stretch(divider, 480, 2);
         divider->setPosition(0, -65);
         divider->setOpacity(185);
         card->addChild(divider, 3);
@@ -564,9 +559,9 @@ void MailDialog::updateDetailClaimButton(bool claimable)
                                         });
         if (!item)
             return;
-        chat::fitToSize(item, cocos2d::Size(120, 52));
+        ui::stretch(item, 120, 52);
         if (cocos2d::Sprite* caption = createSprite(chat::imagePath("img9903"))) {
-            fitSpriteWidth(caption, 86);
+            ui::fitWidth(caption, 86);
             caption->setScale(caption->getScaleX() / item->getScaleX(), caption->getScaleY() / item->getScaleY());
             caption->setPosition(item->getContentSize().width / 2, item->getContentSize().height / 2);
             item->addChild(caption, 2);
@@ -578,10 +573,10 @@ void MailDialog::updateDetailClaimButton(bool claimable)
         return;
     }
     if (cocos2d::Sprite* plate = createSprite(chat::imagePath("img10990"))) {
-        chat::fitToSize(plate, cocos2d::Size(120, 52));
+        ui::stretch(plate, 120, 52);
         area->addChild(plate);
         if (cocos2d::Sprite* caption = createSprite(chat::imagePath("img9974"))) {
-            fitSpriteWidth(caption, 96);
+            ui::fitWidth(caption, 96);
             area->addChild(caption, 1);
         }
     }

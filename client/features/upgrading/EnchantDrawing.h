@@ -18,8 +18,6 @@ inline std::string imagePath(const std::string& name) { return "/assets/imgs/" +
 // A point of the 615 x 405 design frame (top-left origin, y down) in the panel root's centred space.
 inline cocos2d::Vec2 design(float x, float y) { return cocos2d::Vec2(x - 307.5f, 202.5f - y); }
 cocos2d::MenuItemSprite* makeImageMenuItem(cocos2d::Texture2D* texture);
-void fitSpriteToSize(cocos2d::Node* sprite, const cocos2d::Size& size);
-void fitSpriteToWidth(cocos2d::Node* sprite, float width);
 // The game font at twice the size, scaled by half.
 cocos2d::Label* createEnchantLabel(const std::string& text, float size);
 // A caption fitted to a share of the button's content width, centred on it.

@@ -13,6 +13,7 @@
 #include "localization/LocalizedText.h"
 #include "ui/CollectionSlotVisual.h"
 #include "ui/EquipmentOwnerName.h"
+#include "ui/NodeFit.h"
 #include "ui/UILayout.h"
 #include "ui/UIScrollView.h"
 #include "ui/ViewportLayout.h"
@@ -89,7 +90,7 @@ void EquipmentEnchantDialog::showEquipmentChooser()
     panel->setName("equipment-enchant-chooser-panel");
     overlay->addChild(panel, 1);
     if (cocos2d::Sprite* background = createSprite(imagePath("img7323"))) {
-        enchant::fitSpriteToSize(background, cocos2d::Size(1080, 640));
+        ui::stretch(background, 1080, 640);
         background->setPosition(550, 330);
         panel->addChild(background, 0);
     }
@@ -116,7 +117,7 @@ void EquipmentEnchantDialog::showEquipmentChooser()
         row->setName("equipment-enchant-chooser-row");
         rows->getInnerContainer()->addChild(row, 1);
         if (cocos2d::Sprite* backing = createSprite(imagePath("img7369"))) {
-            enchant::fitSpriteToSize(backing, cocos2d::Size(485, 130));
+            ui::stretch(backing, 485, 130);
             backing->setPosition(245, 70);
             row->addChild(backing, 0);
         }
@@ -147,7 +148,7 @@ void EquipmentEnchantDialog::showEquipmentChooser()
             select->setName("equipment-enchant-chooser-select");
             if (cocos2d::Sprite* caption = createSprite(imagePath("img90030"))) {
                 const cocos2d::Size size = select->getContentSize();
-                enchant::fitSpriteToSize(caption, cocos2d::Size(size.width * 0.72f, size.height * 0.3f));
+                ui::stretch(caption, size.width * 0.72f, size.height * 0.3f);
                 caption->setPosition(size.width / 2, size.height / 2);
                 select->addChild(caption, 2);
             }

@@ -12,6 +12,7 @@
 #include "localization/LocalizedText.h"
 #include "localization/TextFormat.h"
 #include "ui/CollectionSlotVisual.h"
+#include "ui/NodeFit.h"
 
 namespace qarn::inventory {
 
@@ -54,7 +55,7 @@ void EquipmentEnchantDialog::renderEquipmentHeader()
     const int32_t shownLevel = _showComparison ? _current.level : preview.level;
     const auto loader = [this](const std::string& path) { return createSprite(path); };
     if (cocos2d::Sprite* backing = createSprite(imagePath("img10401"))) {
-        enchant::fitSpriteToSize(backing, cocos2d::Size(72, 72));
+        ui::stretch(backing, 72, 72);
         backing->setPosition(design(84, 59));
         _header->addChild(backing, 1);
     }
@@ -70,7 +71,7 @@ void EquipmentEnchantDialog::renderEquipmentHeader()
     separator->setPosition(design(151, 138));
     _header->addChild(separator, 1);
     if (cocos2d::Sprite* bar = createSprite(imagePath("img10402"))) {
-        enchant::fitSpriteToSize(bar, cocos2d::Size(430, 30));
+        ui::stretch(bar, 430, 30);
         bar->setPosition(design(372, 36));
         _header->addChild(bar, 1);
     }
@@ -85,7 +86,7 @@ void EquipmentEnchantDialog::renderEquipmentHeader()
         cocos2d::Sprite* last = nullptr;
         for (int32_t i = 0; i < stars; ++i)
             if (cocos2d::Sprite* star = createSprite(imagePath(ui::equipmentStarTierAsset(shownLevel)))) {
-                enchant::fitSpriteToWidth(star, 20);
+                ui::fitWidth(star, 20);
                 star->setPosition(design(firstX + 18.0f * i, 36));
                 star->setName("equipment-enchant-star");
                 _header->addChild(star, 2);
@@ -148,7 +149,7 @@ void EquipmentEnchantDialog::renderStatLines(bool animate)
         if (!drawRight || i >= right.size())
             continue;
         if (cocos2d::Sprite* arrow = createSprite(imagePath("img6518"))) {
-            enchant::fitSpriteToWidth(arrow, 23);
+            ui::fitWidth(arrow, 23);
             arrow->setPosition(design(272, y));
             _header->addChild(arrow, 3);
             if (animate) {

@@ -19,6 +19,7 @@
 #include "ui/CollectionSlotVisual.h"
 #include "ui/DialogStyle.h"
 #include "ui/GameLabel.h"
+#include "ui/NodeFit.h"
 #include "ui/UIButton.h"
 #include "ui/UILayout.h"
 #include "ui/UIScrollView.h"
@@ -42,22 +43,6 @@ cocos2d::MenuItemSprite* makeImageMenuItem(cocos2d::Texture2D* texture)
     return item;
 }
 
-void fitSpriteToSize(cocos2d::Node* sprite, const cocos2d::Size& size)
-{
-    const cocos2d::Size own = sprite ? sprite->getContentSize() : cocos2d::Size::ZERO;
-    if (own.width > 0 && own.height > 0) {
-        sprite->setScaleX(size.width / own.width);
-        sprite->setScaleY(size.height / own.height);
-    }
-}
-
-void fitSpriteToWidth(cocos2d::Node* sprite, float width)
-{
-    const float own = sprite ? sprite->getContentSize().width : 0.0f;
-    if (own > 0)
-        sprite->setScale(width / own);
-}
-
 cocos2d::Label* createEnchantLabel(const std::string& text, float size)
 {
     cocos2d::Label* label = ui::createGameLabel(text, size * 2);
@@ -71,7 +56,7 @@ void addCaption(cocos2d::Node* button, cocos2d::Sprite* caption, float widthShar
     if (button == nullptr || caption == nullptr)
         return;
     const cocos2d::Size size = button->getContentSize();
-    fitSpriteToWidth(caption, size.width * widthShare);
+    ui::fitWidth(caption, size.width * widthShare);
     caption->setPosition(size.width / 2, size.height / 2);
     button->addChild(caption, 2);
 }
@@ -162,7 +147,7 @@ void EquipmentEnchantDialog::buildDialog()
     _root->setScale(_panelScale);
     addChild(_root, 2);
     if (cocos2d::Sprite* background = createSprite(imagePath("img006"))) {
-        enchant::fitSpriteToSize(background, cocos2d::Size(615, 405));
+        ui::stretch(background, 615, 405);
         _root->addChild(background, 0);
     }
     _closeControl = createImageButton(imagePath("img1356"), 48, design(604, 26), [this] { dismiss(); }, _root);
@@ -200,7 +185,7 @@ void EquipmentEnchantDialog::renderProgressBar()
         level->setName("equipment-enchant-level");
     }
     if (cocos2d::Sprite* backing = createSprite(imagePath("img10403"))) {
-        enchant::fitSpriteToSize(backing, cocos2d::Size(500, 15));
+        ui::stretch(backing, 500, 15);
         backing->setPosition(design(338, 176));
         _progress->addChild(backing, 1);
     }
@@ -211,7 +196,7 @@ void EquipmentEnchantDialog::renderProgressBar()
     if (_progressFill) {
         _progressFill->setAnchorPoint(cocos2d::Vec2(0, 0.5f));
         _progressFill->setPosition(design(88, 176));
-        enchant::fitSpriteToSize(_progressFill, cocos2d::Size(static_cast<float>(500 * fraction), 13));
+        ui::stretch(_progressFill, static_cast<float>(500 * fraction), 13);
         _progress->addChild(_progressFill, 2);
     }
     _progressLabel = placeLabel(_progress, std::to_string(preview.totalExp) + "/" + std::to_string(_current.expMax),
@@ -233,7 +218,7 @@ void EquipmentEnchantDialog::renderMaterialGrid()
         return;
     _slots = gatherEnchantMaterials(_profile, _equipment);
     if (cocos2d::Sprite* divider = createSprite(imagePath("img7313"))) {
-        enchant::fitSpriteToSize(divider, cocos2d::Size(420, 2));
+        ui::stretch(divider, 420, 2);
         divider->setPosition(design(241, 359));
         divider->setOpacity(180);
         _materials->addChild(divider, 2);
@@ -270,7 +255,7 @@ void EquipmentEnchantDialog::renderMaterialGrid()
         slot.quantityLabel = visual ? visual->quantity() : nullptr;
         if (slot.hasOwner)
             if (cocos2d::Sprite* marker = createSprite(imagePath("img6517"))) {
-                enchant::fitSpriteToWidth(marker, 18);
+                ui::fitWidth(marker, 18);
                 marker->setPosition(20.46f, -5.28f);
                 cell->addChild(marker, 5);
             }
@@ -300,13 +285,13 @@ void EquipmentEnchantDialog::renderActionButtons()
         return;
     const auto row = [this](float y, const char* icon, int64_t price) {
         if (cocos2d::Sprite* backing = createSprite(imagePath("img7906"))) {
-            enchant::fitSpriteToSize(backing, cocos2d::Size(142, 42));
+            ui::stretch(backing, 142, 42);
             backing->setPosition(design(535, y));
             backing->setOpacity(125);
             _actions->addChild(backing, 0);
         }
         if (cocos2d::Sprite* image = createSprite(imagePath(icon))) {
-            enchant::fitSpriteToSize(image, cocos2d::Size(32, 32));
+            ui::stretch(image, 32, 32);
             image->setPosition(design(490, y));
             _actions->addChild(image, 1);
         }

@@ -16,6 +16,7 @@
 #include "ui/DialogStyle.h"
 #include "ui/DialogTextures.h"
 #include "ui/GameLabel.h"
+#include "ui/NodeFit.h"
 #include "ui/ResourcePurchasePrompt.h"
 #include "ui/UILayout.h"
 #include "ui/ViewportLayout.h"
@@ -25,22 +26,6 @@ namespace qarn::forge {
 namespace {
 
 std::string imagePath(const std::string& name) { return assets::imageAssetPath(name); }
-
-void fitSprite(cocos2d::Node* sprite, const cocos2d::Size& size)
-{
-    const cocos2d::Size own = sprite ? sprite->getContentSize() : cocos2d::Size::ZERO;
-    if (own.width <= 0 || own.height <= 0)
-        return;
-    sprite->setScaleX(size.width / own.width);
-    sprite->setScaleY(size.height / own.height);
-}
-
-void fitSpriteWidth(cocos2d::Node* sprite, float width)
-{
-    const float own = sprite ? sprite->getContentSize().width : 0.f;
-    if (own > 0)
-        sprite->setScale(width / own);
-}
 
 cocos2d::MenuItemSprite* makeImageMenuItem(cocos2d::Texture2D* texture)
 {
@@ -151,7 +136,7 @@ cocos2d::Sprite* EquipmentForgeDialog::addImage(cocos2d::Node* parent, const std
     cocos2d::Sprite* sprite = createSprite(imagePath(name));
     if (sprite == nullptr)
         return nullptr;
-    fitSprite(sprite, size);
+    ui::stretch(sprite, size.width, size.height);
     sprite->setPosition(position);
     parent->addChild(sprite, z);
     return sprite;
@@ -163,7 +148,7 @@ cocos2d::Sprite* EquipmentForgeDialog::addIcon(cocos2d::Node* parent, const std:
     cocos2d::Sprite* sprite = createSprite(imagePath(name));
     if (sprite == nullptr)
         return nullptr;
-    fitSpriteWidth(sprite, width);
+    ui::fitWidth(sprite, width);
     sprite->setPosition(position);
     parent->addChild(sprite, 3);
     return sprite;
@@ -353,16 +338,16 @@ void EquipmentForgeDialog::addResourceItem(cocos2d::Node* parent, const std::str
     item->setPosition(position);
     parent->addChild(item, 15);
     if (cocos2d::Sprite* plate = createSprite(imagePath("img9409"))) {
-        fitSprite(plate, {width, 39.44f});
+        ui::stretch(plate, width, 39.44f);
         item->addChild(plate, 1);
     }
     if (cocos2d::Sprite* icon = createSprite(iconPath)) {
-        fitSpriteWidth(icon, 58);
+        ui::fitWidth(icon, 58);
         icon->setPosition(-width / 2, 0);
         item->addChild(icon, 3);
     }
     if (cocos2d::Sprite* plus = createSprite(imagePath("img9411"))) {
-        fitSpriteWidth(plus, 46.4f);
+        ui::fitWidth(plus, 46.4f);
         plus->setPosition(width / 2, 0);
         item->addChild(plus, 3);
     }

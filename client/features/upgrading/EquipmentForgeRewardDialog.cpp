@@ -24,6 +24,7 @@
 #include "ui/DialogStyle.h"
 #include "ui/DialogTextures.h"
 #include "ui/GameLabel.h"
+#include "ui/NodeFit.h"
 #include "ui/RewardInfoPopups.h"
 #include "ui/UIButton.h"
 #include "ui/UILayout.h"
@@ -39,14 +40,6 @@ std::string forgeRewardImagePath(int number) { return "/assets/imgs/img" + std::
 cocos2d::Sprite* createSprite(const std::string& path)
 {
     return ui::createDialogSprite(path, "Equipment forge reward");
-}
-
-void fitSprite(cocos2d::Node* sprite, const cocos2d::Size& size)
-{
-    const cocos2d::Size own = sprite ? sprite->getContentSize() : cocos2d::Size::ZERO;
-    if (own.width <= 0 || own.height <= 0)
-        return;
-    sprite->setScale(std::min(size.width / own.width, size.height / own.height));
 }
 
 animation::BinAnimationPlayer* createAnimation(int id, const cocos2d::Size& size)
@@ -215,7 +208,7 @@ void EquipmentForgeRewardDialog::addReward(const EquipmentForgeRewardItem& rewar
     const int halo = rank <= 3 ? 6928 : rank == 4 ? 6929 : 6930;
     if (cocos2d::Sprite* ring = createSprite(forgeRewardImagePath(halo))) {
         const float side = ten ? 310.0f : 440.0f;
-        fitSprite(ring, cocos2d::Size(side, side));
+        ui::fitInside(ring, side, side);
         ring->setBlendFunc(cocos2d::BlendFunc::ADDITIVE);
         ring->runAction(cocos2d::RepeatForever::create(cocos2d::RotateBy::create(9.0f, 360.0f)));
         cell->addChild(ring, 0);
@@ -247,7 +240,7 @@ void EquipmentForgeRewardDialog::addConfirmButton()
         selected->setColor(cocos2d::Color3B(220, 240, 255));
         for (auto [image, caption] : {std::pair{normal, captionNormal}, std::pair{selected, captionSelected}}) {
             const cocos2d::Size size = image->getContentSize();
-            fitSprite(caption, cocos2d::Size(size.width * 0.68f, size.height * 0.46f));
+            ui::fitInside(caption, size.width * 0.68f, size.height * 0.46f);
             caption->setPosition(size.width / 2, size.height / 2);
             image->addChild(caption, 1);
         }

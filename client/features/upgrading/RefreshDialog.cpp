@@ -28,6 +28,7 @@
 #include "ui/CollectionSlotVisual.h"
 #include "ui/GameLabel.h"
 #include "ui/GameNotification.h"
+#include "ui/NodeFit.h"
 #include "ui/PowerChangeNotification.h"
 #include "ui/RewardInfoPopups.h"
 #include "ui/UILayout.h"
@@ -63,15 +64,6 @@ cocos2d::Label* label(cocos2d::Node* parent, const std::string& text, float size
 bool isTreasureMaterial(int32_t templateId)
 {
     return templateId == 3708 || templateId == 5708 || templateId == 3808 || templateId == 5808;
-}
-
-void stretch(cocos2d::Node* node, const cocos2d::Size& size)
-{
-    const cocos2d::Size own = node->getContentSize();
-    if (own.width > 0 && own.height > 0) {
-        node->setScaleX(size.width / own.width);
-        node->setScaleY(size.height / own.height);
-    }
 }
 
 cocos2d::ui::Layout* blockingLayer(const cocos2d::Size& size, const cocos2d::Color4B& colour, const std::string& name)
@@ -257,7 +249,7 @@ cocos2d::Sprite* RefreshDialog::image(cocos2d::Node* parent, const std::string& 
     cocos2d::Sprite* s = parent ? sprite(path) : nullptr;
     if (s == nullptr)
         return nullptr;
-    stretch(s, size);
+    ui::stretch(s, size.width, size.height);
     s->setPosition(position);
     parent->addChild(s, z);
     return s;
@@ -414,7 +406,7 @@ void RefreshDialog::selectTab(int tab)
                     loadTextureSafe(img(i == _tab ? kCurrentCaptions[i] : kOtherCaptions[i]), "main", nullptr)) {
                 _tabCaptions[i]->setTexture(texture);
                 _tabCaptions[i]->setTextureRect(cocos2d::Rect(cocos2d::Vec2::ZERO, texture->getContentSize()));
-                stretch(_tabCaptions[i], cocos2d::Size(89, 39));
+                ui::stretch(_tabCaptions[i], 89, 39);
             }
     }
     renderSelection();

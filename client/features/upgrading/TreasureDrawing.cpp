@@ -40,13 +40,6 @@ cocos2d::MenuItemSprite* makeImageMenuItem(cocos2d::Texture2D* texture)
     return item;
 }
 
-void fitSpriteToHeight(cocos2d::Node* sprite, float height)
-{
-    const float own = sprite ? sprite->getContentSize().height : 0.0f;
-    if (own > 0)
-        sprite->setScale(height / own);
-}
-
 cocos2d::Label* placeLabel(cocos2d::Node* parent, const std::string& text, float size, const cocos2d::Vec2& anchor,
                            const cocos2d::Vec2& position, const cocos2d::Color3B& color, int z)
 {

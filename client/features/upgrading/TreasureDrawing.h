@@ -30,7 +30,6 @@ bool materializeAnimation(const std::string& path, assets::MaterializedAsset* as
 inline cocos2d::Vec2 design(float x, float y) { return cocos2d::Vec2(x - 260.0f, 325.0f - y); }
 // Normal and pressed sprites of the texture, the pressed one tinted, with the hover highlight.
 cocos2d::MenuItemSprite* makeImageMenuItem(cocos2d::Texture2D* texture);
-void fitSpriteToHeight(cocos2d::Node* sprite, float height);
 // A game-font label with its anchor, colour and place, added to the parent at z.
 cocos2d::Label* placeLabel(cocos2d::Node* parent, const std::string& text, float size, const cocos2d::Vec2& anchor,
                            const cocos2d::Vec2& position, const cocos2d::Color3B& color, int z);

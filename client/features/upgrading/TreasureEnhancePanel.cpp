@@ -16,13 +16,12 @@
 #include "assets/MaterializedAsset.h"
 #include "localization/LocalizedText.h"
 #include "ui/CollectionSlotVisual.h"
+#include "ui/NodeFit.h"
 #include "ui/UILayout.h"
 #include "ui/ViewportLayout.h"
 
 namespace qarn::inventory {
 
-using enchant::fitSpriteToSize;
-using enchant::fitSpriteToWidth;
 using enchant::imagePath;
 using treasure::design;
 using treasure::placeLabel;
@@ -125,7 +124,7 @@ void TreasureEnhanceDialog::renderContent()
     namespace vi = localization::vi;
     const auto loader = [this](const std::string& path) { return createSprite(path); };
     if (cocos2d::Sprite* background = createSprite(imagePath("img5710"))) {
-        fitSpriteToSize(background, cocos2d::Size(520, 650));
+        ui::stretch(background, 520, 650);
         background->setOpacity(250);
         _content->addChild(background, 0);
     }
@@ -146,7 +145,7 @@ void TreasureEnhanceDialog::renderContent()
                        25, cocos2d::Vec2(0, 0.5f), design(174, 112), kBrown, 4))
         level->setName("treasure-enhance-level");
     if (cocos2d::Sprite* frame = createSprite(imagePath("img9003"))) {
-        fitSpriteToSize(frame, cocos2d::Size(210, 22));
+        ui::stretch(frame, 210, 22);
         frame->setPosition(design(364, 112));
         _content->addChild(frame, 1);
     }
@@ -155,7 +154,7 @@ void TreasureEnhanceDialog::renderContent()
         _expBar->setType(cocos2d::ProgressTimer::Type::BAR);
         _expBar->setMidpoint(cocos2d::Vec2(0, 0.5f));
         _expBar->setBarChangeRate(cocos2d::Vec2(1, 0));
-        fitSpriteToSize(_expBar, cocos2d::Size(210, 22));
+        ui::stretch(_expBar, 210, 22);
         _expBar->setPosition(design(364, 112));
         _content->addChild(_expBar, 2);
     }
@@ -164,7 +163,7 @@ void TreasureEnhanceDialog::renderContent()
     if (_expProgressLabel)
         _expProgressLabel->enableOutline(cocos2d::Color4B(65, 42, 28, 220), 1);
     if (cocos2d::Sprite* divider = createSprite(imagePath("img9503"))) {
-        fitSpriteToSize(divider, cocos2d::Size(430, 16));
+        ui::stretch(divider, 430, 16);
         divider->setPosition(design(260, 168));
         _content->addChild(divider, 2);
     }
@@ -182,7 +181,7 @@ void TreasureEnhanceDialog::renderContent()
     }
     const auto row = [this](float y, std::size_t caption) {
         if (cocos2d::Sprite* bar = createSprite(imagePath("img7329"))) {
-            fitSpriteToSize(bar, cocos2d::Size(340, 42));
+            ui::stretch(bar, 340, 42);
             bar->setPosition(design(260, y));
             _content->addChild(bar, 1);
         }
@@ -225,7 +224,7 @@ void TreasureEnhanceDialog::renderOptionRows()
         cocos2d::Label* right = nullptr;
         if (now && then) {
             if (cocos2d::Sprite* arrow = createSprite(imagePath("img6518"))) {
-                fitSpriteToWidth(arrow, 33);
+                ui::fitWidth(arrow, 33);
                 arrow->setPosition(design(315, y));
                 _content->addChild(arrow, 3);
             }
@@ -268,7 +267,7 @@ void TreasureEnhanceDialog::refreshMaterialSlots()
             _selections[i].clear();
         if (cocos2d::Sprite* empty = createSprite(imagePath("img7311"))) {
             empty->setName("treasure-material-empty");
-            fitSpriteToWidth(empty, size.width * 0.42f);
+            ui::fitWidth(empty, size.width * 0.42f);
             empty->setPosition(centre);
             holder->addChild(empty, 2);
         }

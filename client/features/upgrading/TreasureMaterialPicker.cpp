@@ -14,14 +14,13 @@
 #include "core/audio/AudioService.h"
 #include "localization/LocalizedText.h"
 #include "ui/CollectionSlotVisual.h"
+#include "ui/NodeFit.h"
 #include "ui/UILayout.h"
 #include "ui/UIPageView.h"
 #include "ui/ViewportLayout.h"
 
 namespace qarn::inventory {
 
-using enchant::fitSpriteToSize;
-using enchant::fitSpriteToWidth;
 using enchant::imagePath;
 
 namespace {
@@ -55,7 +54,7 @@ void TreasureEnhanceDialog::openMaterialSelector(int slot)
                                 viewport.visible.origin);
     overlay->addChild(_selectorPanel, 1);
     if (cocos2d::Sprite* background = createSprite(imagePath("img7907"))) {
-        fitSpriteToSize(background, cocos2d::Size(759, 425));
+        ui::stretch(background, 759, 425);
         _selectorPanel->addChild(background, 1);
     }
     treasure::placeLabel(_selectorPanel, localization::localVi[localization::vi::kTreasurePickerTitle], 28,
@@ -82,7 +81,7 @@ void TreasureEnhanceDialog::openMaterialSelector(int slot)
                                                        [this] { confirmPendingMaterial(); }, _selectorPanel)) {
         confirm->setName("treasure-material-confirm");
         if (cocos2d::Sprite* title = createSprite(imagePath("img90019"))) {
-            treasure::fitSpriteToHeight(title, 25);
+            ui::fitHeight(title, 25);
             const cocos2d::Size size = confirm->getContentSize();
             // The button is scaled to its width; the title keeps 25 units on screen.
             title->setScale(title->getScale() / std::max(0.01f, confirm->getScale()));
@@ -120,7 +119,7 @@ void TreasureEnhanceDialog::renderMaterialSelector()
             const std::size_t index = static_cast<std::size_t>(kCellsPerPage * page + j);
             if (index >= list.size()) {
                 if (cocos2d::Sprite* empty = createSprite(imagePath("img5718"))) {
-                    fitSpriteToSize(empty, cocos2d::Size(94, 94));
+                    ui::stretch(empty, 94, 94);
                     empty->setPosition(47, 47);
                     cell->addChild(empty);
                 }
@@ -143,7 +142,7 @@ void TreasureEnhanceDialog::renderMaterialSelector()
             if (_pendingSelection.names(entry)) {
                 markedPage = page;
                 if (cocos2d::Sprite* marker = createSprite(imagePath("img7916"))) {
-                    fitSpriteToSize(marker, cocos2d::Size(79, 68));
+                    ui::stretch(marker, 79, 68);
                     marker->setPosition(47, 47);
                     marker->setName("treasure-material-marker");
                     cell->addChild(marker, 8);
@@ -175,7 +174,7 @@ void TreasureEnhanceDialog::renderDots()
             createSprite(k == current ? "/assets/kernal/page-current.bin" : "/assets/kernal/page-other.bin");
         if (dot == nullptr)
             continue;
-        fitSpriteToWidth(dot, 17);
+        ui::fitWidth(dot, 17);
         dot->setPosition((1.0f - pages) * 13 + 26.0f * k, 0);
         dot->setName(k == current ? "treasure-page-current" : "treasure-page-other");
         _pageDots->addChild(dot);

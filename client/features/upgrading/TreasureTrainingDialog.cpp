@@ -17,14 +17,13 @@
 #include "network/GameApiClient.h"
 #include "ui/CollectionSlotVisual.h"
 #include "ui/GameNotification.h"
+#include "ui/NodeFit.h"
 #include "ui/PowerChangeNotification.h"
 #include "ui/UILayout.h"
 #include "ui/ViewportLayout.h"
 
 namespace qarn::inventory {
 
-using enchant::fitSpriteToSize;
-using enchant::fitSpriteToWidth;
 using enchant::imagePath;
 using treasure::design;
 using treasure::placeLabel;
@@ -161,7 +160,7 @@ void TreasureTrainingDialog::renderContent()
     _levelUpButton = nullptr;
     const auto loader = [this](const std::string& path) { return createSprite(path); };
     if (cocos2d::Sprite* backdrop = createSprite(imagePath("img5710"))) {
-        fitSpriteToSize(backdrop, cocos2d::Size(520, 650));
+        ui::stretch(backdrop, 520, 650);
         backdrop->setOpacity(250);
         _content->addChild(backdrop, 0);
     }
@@ -200,19 +199,19 @@ void TreasureTrainingDialog::renderContent()
     }
     if (rows > 0)
         if (cocos2d::Sprite* arrow = createSprite(imagePath("img14003"))) {
-            fitSpriteToWidth(arrow, 62);
+            ui::fitWidth(arrow, 62);
             arrow->setPosition(design(260, first + (rows - 1) * step * 0.5f));
             _content->addChild(arrow, 3);
         }
     for (float y : {267.0f, 463.0f})
         if (cocos2d::Sprite* divider = createSprite(imagePath("img7313"))) {
-            fitSpriteToSize(divider, cocos2d::Size(420, 2));
+            ui::stretch(divider, 420, 2);
             divider->setOpacity(190);
             divider->setPosition(design(260, y));
             _content->addChild(divider, 2);
         }
     if (cocos2d::Sprite* frame = createSprite(imagePath("img8502"))) {
-        fitSpriteToSize(frame, cocos2d::Size(310, 20));
+        ui::stretch(frame, 310, 20);
         frame->setPosition(design(315, 303));
         _content->addChild(frame, 1);
     }
@@ -221,7 +220,7 @@ void TreasureTrainingDialog::renderContent()
         _expBar->setType(cocos2d::ProgressTimer::Type::BAR);
         _expBar->setMidpoint(cocos2d::Vec2(0, 0.5f));
         _expBar->setBarChangeRate(cocos2d::Vec2(1, 0));
-        fitSpriteToSize(_expBar, cocos2d::Size(310, 20));
+        ui::stretch(_expBar, 310, 20);
         _expBar->setPosition(design(315, 303));
         const int64_t exp = std::max<int64_t>(0, _treasure.exp);
         _expBar->setPercentage(
@@ -229,7 +228,7 @@ void TreasureTrainingDialog::renderContent()
         _content->addChild(_expBar, 2);
     }
     if (cocos2d::Sprite* icon = createSprite(imagePath("img8002"))) {
-        fitSpriteToWidth(icon, 68);
+        ui::fitWidth(icon, 68);
         icon->setPosition(design(91, 303));
         _content->addChild(icon, 2);
     }
@@ -263,7 +262,7 @@ void TreasureTrainingDialog::renderContent()
 void TreasureTrainingDialog::renderAttemptRow(float y, int32_t attempts, const char* caption)
 {
     if (cocos2d::Sprite* icon = createSprite(imagePath(_treasure.equipSlot == 5 ? "img14004" : "img14009"))) {
-        fitSpriteToWidth(icon, 42);
+        ui::fitWidth(icon, 42);
         icon->setPosition(design(78, y));
         _content->addChild(icon, 2);
     }
@@ -275,7 +274,7 @@ void TreasureTrainingDialog::renderAttemptRow(float y, int32_t attempts, const c
                                            cocos2d::Vec2(0, 0.5f), design(112, y), kRowBrown, 5))
         label->setName("treasure-training-material-" + suffix);
     if (cocos2d::Sprite* coin = createSprite(imagePath("img9408"))) {
-        fitSpriteToWidth(coin, 34);
+        ui::fitWidth(coin, 34);
         coin->setPosition(design(218, y));
         _content->addChild(coin, 2);
     }

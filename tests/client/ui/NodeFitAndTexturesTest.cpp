@@ -4,6 +4,7 @@
 #include "UiFixture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "2d/CCNode.h"
@@ -11,6 +12,7 @@
 #include "renderer/CCTexture2D.h"
 #include "testing/LogCapture.h"
 #include "ui/DialogTextures.h"
+#include "ui/KernalNumber.h"
 #include "ui/NodeFit.h"
 
 namespace {
@@ -36,10 +38,15 @@ TEST_F(NodeFitting, EachFitScalesByItsRuleAndLeavesANodeWithoutThatExtentAlone)
         {"insideWithoutArea", Fit::Inside, {200, 0}, 100, 100, 0.7f, 0.7f},
         {"stretch", Fit::Stretch, {200, 50}, 100, 100, 0.5f, 2.f},
         {"stretchWithoutHeight", Fit::Stretch, {200, 0}, 100, 100, 0.5f, 0.7f},
+        {"stretchWithoutWidth", Fit::Stretch, {0, 50}, 100, 100, 0.7f, 2.f},
+        {"stretchWithoutEither", Fit::Stretch, {0, 0}, 100, 100, 0.7f, 0.7f},
+        {"stretchToNothing", Fit::Stretch, {200, 50}, 0, 0, 0.f, 0.f},
         // 200 wide drawn at 0.7 is 140: above 100 it shrinks, below 150 it stays.
         {"shrinkAsDrawn", Fit::Shrink, {200, 50}, 100, 0, 0.5f, 0.5f},
         {"shrinkNotWhenItFits", Fit::Shrink, {200, 50}, 150, 0, 0.7f, 0.7f},
         {"shrinkWithoutWidth", Fit::Shrink, {0, 50}, 100, 0, 0.7f, 0.7f},
+        {"shrinkWithoutRoom", Fit::Shrink, {200, 50}, 0, 0, 0.7f, 0.7f},
+        {"shrinkBelowNoRoom", Fit::Shrink, {200, 50}, -20, 0, 0.7f, 0.7f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -55,12 +62,71 @@ TEST_F(NodeFitting, EachFitScalesByItsRuleAndLeavesANodeWithoutThatExtentAlone)
         }
         EXPECT_FLOAT_EQ(node->getScaleX(), c.scaleX);
         EXPECT_FLOAT_EQ(node->getScaleY(), c.scaleY);
+        EXPECT_TRUE(std::isfinite(node->getScaleX()) && std::isfinite(node->getScaleY()));
     }
     qarn::ui::fitWidth(nullptr, 1);
     qarn::ui::fitHeight(nullptr, 1);
     qarn::ui::fitInside(nullptr, 1, 1);
     qarn::ui::stretch(nullptr, 1, 1);
     qarn::ui::fitWidthAtMost(nullptr, 1);
+}
+
+TEST_F(NodeFitting, AFitAgainGivesTheNaturalScaleBackUnlessTheNodeIsTooWide)
+{
+    // Each node was shrunk to 0.3 by an earlier, longer text.
+    const struct {
+        const char* name;
+        float contentWidth, width, natural;
+        float scale; // expected
+    } cases[] = {
+        {"fitsAtOne", 80, 100, 1, 1},
+        {"widerThanOne", 200, 100, 1, 0.5f},
+        {"fitsAtHalf", 160, 100, 0.5f, 0.5f},
+        {"widerThanHalf", 400, 100, 0.5f, 0.25f},
+        {"noRoom", 200, 0, 0.5f, 0.5f},
+        {"belowNoRoom", 200, -20, 1, 1},
+        {"withoutWidth", 0, 100, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cocos2d::Node* node = cocos2d::Node::create();
+        node->setContentSize(cocos2d::Size(c.contentWidth, 30));
+        node->setScale(0.3f);
+        qarn::ui::refitWidthAtMost(node, c.width, c.natural);
+        EXPECT_FLOAT_EQ(node->getScaleX(), c.scale);
+        EXPECT_FLOAT_EQ(node->getScaleY(), c.scale);
+    }
+    qarn::ui::refitWidthAtMost(nullptr, 1);
+}
+
+TEST_F(NodeFitting, ADigitNumberShrinksByItsDrawnWidthAndKeepsTheHeightItWasSizedTo)
+{
+    // Five digits of the development strip are 100 x 30 when built 30 high, 200 x 60 when built 60 high.
+    const struct {
+        const char* name;
+        float builtHeight;
+        float sizedHeight; // 0: as built
+        float maxWidth;
+        float scale, drawnWidth; // expected
+    } cases[] = {
+        {"builtAtHeightWider", 30, 0, 80, 0.8f, 80},
+        {"builtAtHeightNarrower", 30, 0, 120, 1.f, 100},
+        {"sizedByHeightNarrower", 60, 30, 150, 0.5f, 100},
+        {"sizedByHeightWider", 60, 30, 80, 0.4f, 80},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qarn::ui::KernalNumber* number =
+            qarn::ui::KernalNumber::create("/assets/kernal/digit9.bin", "12345", c.builtHeight);
+        ASSERT_NE(number, nullptr);
+        scene->addChild(number);
+        if (c.sizedHeight > 0)
+            qarn::ui::fitHeight(number, c.sizedHeight);
+        qarn::ui::fitWidthAtMost(number, c.maxWidth);
+        EXPECT_FLOAT_EQ(number->getScale(), c.scale);
+        EXPECT_FLOAT_EQ(number->getContentSize().width * number->getScaleX(), c.drawnWidth);
+        number->removeFromParent();
+    }
 }
 
 TEST_F(NodeFitting, APictureComesFromTheStoresAndAMissOnlyLogsWithTheCallersPrefix)

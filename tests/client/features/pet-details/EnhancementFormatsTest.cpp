@@ -6,6 +6,7 @@
 #include "2d/CCSprite.h"
 #include "features/pet-details/PetEnhancementPreview.h"
 #include "renderer/CCTexture2D.h"
+#include "ui/NodeFit.h"
 
 namespace qarn::pet::preview {
 namespace {
@@ -98,8 +99,8 @@ TEST_F(EnhancementPieces, TheCountUpEndsOnTheNewValueAndAZeroSpriteKeepsItsScale
         EXPECT_EQ(label->getNumberOfRunningActions(), 0u);
     }
     cocos2d::Sprite* empty = cocos2d::Sprite::create();
-    fitSprite(empty, cocos2d::Size(40, 40));
-    fitSpriteContain(empty, cocos2d::Size(40, 40));
+    ui::stretch(empty, 40, 40);
+    ui::fitInside(empty, 40, 40);
     EXPECT_FLOAT_EQ(empty->getScaleX(), 1.f);
     EXPECT_FLOAT_EQ(empty->getScaleY(), 1.f);
 }
