@@ -182,6 +182,10 @@ struct CharacterPet {
 
 // The most stars or ascension tiers a pet of this rank reaches: rank 7 goes further.
 inline int32_t petGrowthCap(int32_t rankId) { return rankId == 7 ? 25 : 20; }
+// The highest title level (ascension by title) any pet reaches.
+constexpr int32_t kPetTitleLevelCap = 10;
+// The highest breakthrough level any pet reaches.
+constexpr int32_t kPetBreakthroughLevelCap = 15;
 
 // Short reading (leaderboard rows): top-level keys, info stats and details, no growth previews.
 bool parseSinglePetObject(const JsonValue& value, CharacterPet* pet);

@@ -31,7 +31,6 @@ using localization::localVi;
 
 namespace vi = localization::vi;
 
-constexpr int32_t kMaxBreakthrough = 15;
 constexpr int32_t kMinRankId = 5;
 const Color4B kBrown(91, 64, 55, 255);
 
@@ -176,7 +175,7 @@ void PetBreakthroughDialog::addHeader()
         title->enableOutline(Color4B(114, 79, 18, 255), 1);
     }
     const int32_t current = std::max(0, _pet.info.dotPha);
-    const int32_t next = std::min(kMaxBreakthrough, current + 1);
+    const int32_t next = std::min(network::kPetBreakthroughLevelCap, current + 1);
     float x = title ? title->getContentSize().width + 8 : 120.f;
     if (auto* now = ui::KernalNumber::create("/assets/kernal/digit8.bin", "+" + std::to_string(current), 36)) {
         now->setName("breakthrough-current");
@@ -281,7 +280,7 @@ void PetBreakthroughDialog::performUpgrade()
     std::string refusal;
     if (!up.rankEligible || _pet.rankId < kMinRankId)
         refusal = localVi[vi::kPetRankTooLow];
-    else if (up.isMaxLevel || info.dotPha >= kMaxBreakthrough)
+    else if (up.isMaxLevel || info.dotPha >= network::kPetBreakthroughLevelCap)
         refusal = localVi[vi::kPetBreakthroughMax];
     else if (info.level < up.requiredPetLevel)
         refusal = format(localVi[vi::kPetBreakthroughNeedsLevel], up.requiredPetLevel);

@@ -31,7 +31,6 @@ using localization::localVi;
 
 namespace vi = localization::vi;
 
-constexpr int32_t kMaxTitleLevel = 10;
 
 long long roundedPercent(double value) { return std::isfinite(value) ? std::llround(value) : 0; }
 
@@ -56,9 +55,12 @@ PetTitleAscensionDialog* PetTitleAscensionDialog::create(
     return cocos2d::detail::finishCreate(dialog, dialog->_panel != nullptr);
 }
 
-int32_t PetTitleAscensionDialog::currentLevel() const { return std::clamp(_pet.info.thangTuoc, 0, kMaxTitleLevel); }
+int32_t PetTitleAscensionDialog::currentLevel() const
+{
+    return std::clamp(_pet.info.thangTuoc, 0, network::kPetTitleLevelCap);
+}
 
-int32_t PetTitleAscensionDialog::nextLevel() const { return std::min(kMaxTitleLevel, currentLevel() + 1); }
+int32_t PetTitleAscensionDialog::nextLevel() const { return std::min(network::kPetTitleLevelCap, currentLevel() + 1); }
 
 std::string PetTitleAscensionDialog::titleName() const
 {
@@ -255,7 +257,7 @@ void PetTitleAscensionDialog::performUpgrade()
     std::string refusal;
     if (!up.rankEligible)
         refusal = localVi[vi::kPetRankTooLow];
-    else if (up.isMaxLevel || info.thangTuoc >= kMaxTitleLevel)
+    else if (up.isMaxLevel || info.thangTuoc >= network::kPetTitleLevelCap)
         refusal = format(localVi[vi::kPetTitleMaxLevel], name.c_str());
     else if (info.level < up.requiredPetLevel)
         refusal = format(localVi[vi::kPetTitleNeedsLevel], up.requiredPetLevel, name.c_str());

@@ -34,8 +34,6 @@ namespace {
 
 namespace vi = localization::vi;
 
-constexpr int kMaxBreakthroughLevel = 15;
-constexpr int kMaxTitleLevel = 10;
 
 struct EquipmentSlot {
     int slot;
@@ -365,7 +363,7 @@ void PetDialog::openBreakthrough()
         showError(headerText(vi::kPetRankTooLow));
         return;
     }
-    if (pet->breakthroughUpgrade.isMaxLevel || pet->info.dotPha >= kMaxBreakthroughLevel) {
+    if (pet->breakthroughUpgrade.isMaxLevel || pet->info.dotPha >= network::kPetBreakthroughLevelCap) {
         showError(headerText(vi::kPetBreakthroughMax));
         return;
     }
@@ -393,7 +391,7 @@ void PetDialog::openTitleAscension()
         showError(headerText(vi::kPetRankTooLow));
         return;
     }
-    if (upgrade.isMaxLevel || pet->info.thangTuoc >= kMaxTitleLevel) {
+    if (upgrade.isMaxLevel || pet->info.thangTuoc >= network::kPetTitleLevelCap) {
         showError(localization::formatText(headerText(vi::kPetTitleMaxLevel), title));
         return;
     }
