@@ -149,10 +149,10 @@ bool readImageRecipe(const std::string& json, std::vector<PlaceholderImage>* out
         image.label = text("label");
         image.word = text("word");
         if (entry.HasMember("word") &&
-            (image.word.empty() || !std::all_of(image.word.begin(), image.word.end(), [](char c) {
-                 return c >= 0x20 && c < 0x7F;
-             })))
-            return fail(error, "Image " + image.id + ": a word is plain ASCII text (the placeholder font has no marks).");
+            (image.word.empty() ||
+             !std::all_of(image.word.begin(), image.word.end(), [](char c) { return c >= 0x20 && c < 0x7F; })))
+            return fail(error,
+                        "Image " + image.id + ": a word is plain ASCII text (the placeholder font has no marks).");
         if (!image.word.empty() && (image.kind == "rim" || image.kind.rfind("digits", 0) == 0))
             return fail(error, "Image " + image.id + ": a " + image.kind + " has no ground to carry a word.");
         const auto fill = entry.FindMember("fill");
@@ -174,7 +174,8 @@ bool readImageRecipe(const std::string& json, std::vector<PlaceholderImage>* out
             return fail(error, "Image " + name + ": unknown kind \"" + image.kind + "\".");
         WordPlacement placement;
         if (!image.word.empty() && !placeWord(image, &placement))
-            return fail(error, "Image " + name + ": the word \"" + image.word + "\" does not fit " +
+            return fail(error,
+                        "Image " + name + ": the word \"" + image.word + "\" does not fit " +
                             std::to_string(image.width) + "x" + std::to_string(image.height) + ".");
         if (image.kind.rfind("digits", 0) == 0 &&
             (image.label.empty() || image.width % static_cast<int>(image.label.size()) != 0))
@@ -235,10 +236,7 @@ int placeholderRim(const PlaceholderImage& image)
 }
 
 // A caption's outline around each glyph pixel, in pixels.
-int captionOutline(const PlaceholderImage& image, int scale)
-{
-    return image.kind == "caption" ? (scale + 2) / 3 : 0;
-}
+int captionOutline(const PlaceholderImage& image, int scale) { return image.kind == "caption" ? (scale + 2) / 3 : 0; }
 
 // The word's words joined into lines no wider than `width` at `scale`; empty when one word alone
 // is wider.
@@ -275,42 +273,51 @@ bool placeWord(const PlaceholderImage& image, WordPlacement* out)
     const int roomW = image.width - 2 * (rim + marginX), roomH = image.height - 2 * (rim + marginY);
     const std::string name = image.label.empty() ? image.id : image.label;
     const int inset = rim + kNameMargin;
-    const bool nameFits = !caption && Canvas::textWidth(name, 1) <= image.width - 2 * inset &&
-        7 <= image.height - 2 * inset;
-    WordPlacement best;
-    for (int scale = std::max(1, roomH / 7); scale >= 1; --scale) {
-        const int outline = captionOutline(image, scale);
-        std::vector<std::string> lines = wrapWord(image.word, scale, roomW - 2 * outline);
-        if (lines.empty())
-            continue;
-        int width = 0;
-        for (const std::string& line : lines)
-            width = std::max(width, Canvas::textWidth(line, scale));
-        width += 2 * outline;
-        const int count = static_cast<int>(lines.size());
-        const int height = count * 7 * scale + (count - 1) * 2 * scale + 2 * outline;
-        if (height > roomH)
-            continue;
-        WordPlacement placement;
-        placement.lines = std::move(lines);
-        placement.scale = scale;
-        placement.width = width;
-        placement.height = height;
-        placement.left = (image.width - width) / 2;
-        placement.top = (image.height - height) / 2;
-        // The corner name keeps a pixel of the fill between it and the word.
-        placement.cornerName = nameFits &&
-            !boxesMeet(placement.left - 1, placement.top - 1, width + 2, height + 2, inset, inset,
-                       Canvas::textWidth(name, 1), 7);
-        if (best.scale == 0)
-            best = placement;
-        if (placement.cornerName || caption) {
-            // The word shrinks by a third at most to keep the name beside it; else the name goes.
-            if (placement.scale * 3 >= best.scale * 2)
-                best = std::move(placement);
-            break;
+    const bool nameFits =
+        !caption && Canvas::textWidth(name, 1) <= image.width - 2 * inset && 7 <= image.height - 2 * inset;
+    // The largest scale the word fits at, on one line or broken at spaces.
+    auto search = [&](bool oneLine) {
+        WordPlacement best;
+        for (int scale = std::max(1, roomH / 7); scale >= 1; --scale) {
+            const int outline = captionOutline(image, scale);
+            std::vector<std::string> lines = wrapWord(image.word, scale, roomW - 2 * outline);
+            if (lines.empty() || (oneLine && lines.size() > 1))
+                continue;
+            int width = 0;
+            for (const std::string& line : lines)
+                width = std::max(width, Canvas::textWidth(line, scale));
+            width += 2 * outline;
+            const int count = static_cast<int>(lines.size());
+            const int height = count * 7 * scale + (count - 1) * 2 * scale + 2 * outline;
+            if (height > roomH)
+                continue;
+            WordPlacement placement;
+            placement.lines = std::move(lines);
+            placement.scale = scale;
+            placement.width = width;
+            placement.height = height;
+            placement.left = (image.width - width) / 2;
+            placement.top = (image.height - height) / 2;
+            // The corner name keeps a pixel of the fill between it and the word.
+            placement.cornerName = nameFits &&
+                !boxesMeet(placement.left - 1, placement.top - 1, width + 2, height + 2, inset, inset,
+                           Canvas::textWidth(name, 1), 7);
+            if (best.scale == 0)
+                best = placement;
+            if (placement.cornerName || caption) {
+                // The word shrinks by a third at most to keep the name beside it; else the name goes.
+                if (placement.scale * 3 >= best.scale * 2)
+                    best = std::move(placement);
+                break;
+            }
         }
-    }
+        return best;
+    };
+    // A title reads best on one line: it breaks into lines only where one line would take the
+    // smallest size.
+    WordPlacement best = search(true);
+    if (best.scale < 2)
+        best = search(false);
     if (best.scale == 0)
         return false;
     *out = std::move(best);

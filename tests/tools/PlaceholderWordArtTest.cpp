@@ -56,7 +56,7 @@ TEST(PlaceholderWordArt, AWordIsCentredLargeAndReadableAndTheIdKeepsItsCorner)
     struct Case {
         const char* entry;
         int minWordHeight; // the word's ink at least this tall: large, as a real caption
-        bool cornerName;   // the id still small in the top left corner
+        bool cornerName; // the id still small in the top left corner
     };
     const Case cases[] = {
         {R"({"id": "img7003", "width": 420, "height": 120, "kind": "button", "word": "BAT DAU"})", 42, true},
@@ -113,13 +113,16 @@ TEST(PlaceholderWordArt, ACaptionIsItsWordAloneAsLargeAsTheSheetHolds)
     struct Case {
         const char* entry;
         int minWordHeight;
+        int minWordWidth;
     };
     const Case cases[] = {
-        {R"({"id": "img90019", "width": 132, "height": 40, "kind": "caption", "word": "OK"})", 30},
-        {R"({"id": "img7009", "width": 460, "height": 80, "kind": "caption", "word": "DANG KY"})", 60},
+        {R"({"id": "img90019", "width": 132, "height": 40, "kind": "caption", "word": "OK"})", 30, 40},
+        {R"({"id": "img7009", "width": 460, "height": 80, "kind": "caption", "word": "DANG KY"})", 60, 300},
         // Width bound: a long word on a short sheet.
-        {R"({"id": "img9939", "width": 110, "height": 34, "kind": "caption", "word": "HUY QUET"})", 13},
-        {R"({"id": "img8302", "width": 89, "height": 39, "kind": "caption", "word": "T.LINH"})", 13},
+        {R"({"id": "img9939", "width": 110, "height": 34, "kind": "caption", "word": "HUY QUET"})", 13, 90},
+        {R"({"id": "img8302", "width": 89, "height": 39, "kind": "caption", "word": "T.LINH"})", 13, 70},
+        // A title stays on one line where it can be drawn larger than the smallest size.
+        {R"({"id": "img3407", "width": 357, "height": 90, "kind": "caption", "word": "CHON NHAN VAT"})", 28, 300},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
@@ -137,6 +140,7 @@ TEST(PlaceholderWordArt, ACaptionIsItsWordAloneAsLargeAsTheSheetHolds)
         EXPECT_LT(ink.right, image.width - qarn::tools::kNameMargin);
         EXPECT_LT(ink.bottom, image.height - qarn::tools::kNameMargin);
         EXPECT_GE(ink.height(), c.minWordHeight);
+        EXPECT_GE(ink.width(), c.minWordWidth);
         // Outlined: both the word's colour and the outline's are there.
         EXPECT_GT(wordArtBoxOf(canvas, [&](uint32_t p) { return p == colour; }).count, 20);
         EXPECT_GT(wordArtBoxOf(canvas, [](uint32_t p) { return p == qarn::tools::kCaptionOutline; }).count, 20);
@@ -144,7 +148,8 @@ TEST(PlaceholderWordArt, ACaptionIsItsWordAloneAsLargeAsTheSheetHolds)
 
     const PlaceholderImage plain =
         wordArtImage(R"({"id": "img16001", "width": 350, "height": 110, "kind": "caption"})");
-    const WordArtBox ink = wordArtBoxOf(qarn::tools::drawPlaceholder(plain), [](uint32_t p) { return (p & 0xFF) != 0; });
+    const WordArtBox ink =
+        wordArtBoxOf(qarn::tools::drawPlaceholder(plain), [](uint32_t p) { return (p & 0xFF) != 0; });
     EXPECT_LE(ink.left, qarn::tools::kNameMargin + 1);
     EXPECT_EQ(ink.top, qarn::tools::kNameMargin);
     EXPECT_LE(ink.height(), 7);
@@ -179,7 +184,8 @@ TEST(PlaceholderWordArt, ContrastIsMeasuredAsTheLegibilityRuleDoes)
     EXPECT_NEAR(qarn::tools::contrastRatio(0x244E78FF, 0x244E78FF), 1.0, 1e-9);
     // #777777 on white sits just under 4.5.
     EXPECT_NEAR(qarn::tools::contrastRatio(0x777777FF, 0xFFFFFFFF), 4.48, 0.01);
-    EXPECT_DOUBLE_EQ(qarn::tools::contrastRatio(0xFFFFFFFF, 0x244E78FF), qarn::tools::contrastRatio(0x244E78FF, 0xFFFFFFFF));
+    EXPECT_DOUBLE_EQ(qarn::tools::contrastRatio(0xFFFFFFFF, 0x244E78FF),
+                     qarn::tools::contrastRatio(0x244E78FF, 0xFFFFFFFF));
 }
 
 } // namespace

@@ -26,8 +26,7 @@ std::string placeholderWord(const std::string& recipe, const std::string& id)
         const std::string path = image.HasMember("path") && image["path"].IsString() ? image["path"].GetString() : "";
         const bool named = (image.HasMember("id") && image["id"].IsString() && id == image["id"].GetString()) ||
             path == "/assets/imgs/" + id + ".bin";
-        if (named &&
-            image.HasMember("word") && image["word"].IsString())
+        if (named && image.HasMember("word") && image["word"].IsString())
             return image["word"].GetString();
     }
     return "<no " + id + ">";
