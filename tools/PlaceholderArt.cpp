@@ -266,10 +266,11 @@ bool placeWord(const PlaceholderImage& image, WordPlacement* out)
 {
     const bool caption = image.kind == "caption";
     const int rim = placeholderRim(image);
-    // A caption fills its sheet inside the clear border; a button's or a title's word keeps a margin
-    // round it, as a real caption on a button does.
+    // A caption fills the width of its sheet inside the clear border and the middle two thirds of
+    // its height, the band screens cut out of caption sheets; a button's or a title's word keeps a
+    // margin round it, as a real caption on a button does.
     const int marginX = caption ? kNameMargin : std::max(kNameMargin, image.width / 12);
-    const int marginY = caption ? kNameMargin : std::max(kNameMargin, image.height / 5);
+    const int marginY = caption ? std::max(kNameMargin, image.height / 6) : std::max(kNameMargin, image.height / 5);
     const int roomW = image.width - 2 * (rim + marginX), roomH = image.height - 2 * (rim + marginY);
     const std::string name = image.label.empty() ? image.id : image.label;
     const int inset = rim + kNameMargin;

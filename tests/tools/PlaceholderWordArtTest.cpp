@@ -105,9 +105,9 @@ TEST(PlaceholderWordArt, AWordIsCentredLargeAndReadableAndTheIdKeepsItsCorner)
     }
 }
 
-// A caption is its word on transparency: centred, as large as the sheet holds inside its clear
-// border, outlined so it reads on any ground, and no id beside it; without a word it keeps its
-// small corner name.
+// A caption is its word on transparency: centred, as large as the sheet's width and the middle two
+// thirds of its height hold, outlined so it reads on any ground, and no id beside it; without a word
+// it keeps its small corner name.
 TEST(PlaceholderWordArt, ACaptionIsItsWordAloneAsLargeAsTheSheetHolds)
 {
     struct Case {
@@ -116,11 +116,11 @@ TEST(PlaceholderWordArt, ACaptionIsItsWordAloneAsLargeAsTheSheetHolds)
         int minWordWidth;
     };
     const Case cases[] = {
-        {R"({"id": "img90019", "width": 132, "height": 40, "kind": "caption", "word": "OK"})", 30, 40},
-        {R"({"id": "img7009", "width": 460, "height": 80, "kind": "caption", "word": "DANG KY"})", 60, 300},
+        {R"({"id": "img90019", "width": 132, "height": 40, "kind": "caption", "word": "OK"})", 23, 30},
+        {R"({"id": "img7009", "width": 460, "height": 80, "kind": "caption", "word": "DANG KY"})", 46, 240},
         // Width bound: a long word on a short sheet.
-        {R"({"id": "img9939", "width": 110, "height": 34, "kind": "caption", "word": "HUY QUET"})", 13, 90},
-        {R"({"id": "img8302", "width": 89, "height": 39, "kind": "caption", "word": "T.LINH"})", 13, 70},
+        {R"({"id": "img9939", "width": 110, "height": 34, "kind": "caption", "word": "HUY QUET"})", 16, 90},
+        {R"({"id": "img8302", "width": 89, "height": 39, "kind": "caption", "word": "T.LINH"})", 16, 70},
         // A title stays on one line where it can be drawn larger than the smallest size.
         {R"({"id": "img3407", "width": 357, "height": 90, "kind": "caption", "word": "CHON NHAN VAT"})", 28, 300},
     };
@@ -136,9 +136,10 @@ TEST(PlaceholderWordArt, ACaptionIsItsWordAloneAsLargeAsTheSheetHolds)
         EXPECT_LE(std::abs(ink.left + ink.right - (image.width - 1)), 2) << ink.left << ".." << ink.right;
         EXPECT_LE(std::abs(ink.top + ink.bottom - (image.height - 1)), 2) << ink.top << ".." << ink.bottom;
         EXPECT_GE(ink.left, qarn::tools::kNameMargin);
-        EXPECT_GE(ink.top, qarn::tools::kNameMargin);
         EXPECT_LT(ink.right, image.width - qarn::tools::kNameMargin);
-        EXPECT_LT(ink.bottom, image.height - qarn::tools::kNameMargin);
+        // Inside the middle two thirds of the sheet's height, which screens cut out of it.
+        EXPECT_GE(ink.top, image.height / 6);
+        EXPECT_LT(ink.bottom, image.height - image.height / 6);
         EXPECT_GE(ink.height(), c.minWordHeight);
         EXPECT_GE(ink.width(), c.minWordWidth);
         // Outlined: both the word's colour and the outline's are there.
