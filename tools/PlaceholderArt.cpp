@@ -266,18 +266,20 @@ bool placeWord(const PlaceholderImage& image, WordPlacement* out)
 {
     const bool caption = image.kind == "caption";
     const int rim = placeholderRim(image);
-    // A caption fills the width of its sheet inside the clear border and the middle two thirds of
-    // its height, the band screens cut out of caption sheets; a button's or a title's word keeps a
-    // margin round it, as a real caption on a button does.
+    // A caption fills the width of its sheet inside the clear border and, on one line, the middle
+    // two thirds of its height, the band screens cut out of caption sheets; a caption broken into
+    // lines takes the whole sheet. A button's or a title's word keeps a margin round it, as a real
+    // caption on a button does.
     const int marginX = caption ? kNameMargin : std::max(kNameMargin, image.width / 12);
     const int marginY = caption ? std::max(kNameMargin, image.height / 6) : std::max(kNameMargin, image.height / 5);
-    const int roomW = image.width - 2 * (rim + marginX), roomH = image.height - 2 * (rim + marginY);
+    const int roomW = image.width - 2 * (rim + marginX);
     const std::string name = image.label.empty() ? image.id : image.label;
     const int inset = rim + kNameMargin;
     const bool nameFits =
         !caption && Canvas::textWidth(name, 1) <= image.width - 2 * inset && 7 <= image.height - 2 * inset;
     // The largest scale the word fits at, on one line or broken at spaces.
     auto search = [&](bool oneLine) {
+        const int roomH = image.height - 2 * (rim + (caption && !oneLine ? kNameMargin : marginY));
         WordPlacement best;
         for (int scale = std::max(1, roomH / 7); scale >= 1; --scale) {
             const int outline = captionOutline(image, scale);

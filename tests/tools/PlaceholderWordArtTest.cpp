@@ -114,6 +114,7 @@ TEST(PlaceholderWordArt, ACaptionIsItsWordAloneAsLargeAsTheSheetHolds)
         const char* entry;
         int minWordHeight;
         int minWordWidth;
+        int lines = 1;
     };
     const Case cases[] = {
         {R"({"id": "img90019", "width": 132, "height": 40, "kind": "caption", "word": "OK"})", 23, 30},
@@ -122,7 +123,9 @@ TEST(PlaceholderWordArt, ACaptionIsItsWordAloneAsLargeAsTheSheetHolds)
         {R"({"id": "img9939", "width": 110, "height": 34, "kind": "caption", "word": "HUY QUET"})", 16, 90},
         {R"({"id": "img8302", "width": 89, "height": 39, "kind": "caption", "word": "T.LINH"})", 16, 70},
         // A title stays on one line where it can be drawn larger than the smallest size.
-        {R"({"id": "img3407", "width": 357, "height": 90, "kind": "caption", "word": "CHON NHAN VAT"})", 28, 300},
+        {R"({"id": "img3407", "width": 357, "height": 90, "kind": "caption", "word": "CHON NHAN VAT"})", 28, 300, 1},
+        // Else it breaks into lines over the whole sheet.
+        {R"({"id": "img9924", "width": 72, "height": 40, "kind": "caption", "word": "KHIEU CHIEN"})", 30, 55, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
@@ -137,9 +140,14 @@ TEST(PlaceholderWordArt, ACaptionIsItsWordAloneAsLargeAsTheSheetHolds)
         EXPECT_LE(std::abs(ink.top + ink.bottom - (image.height - 1)), 2) << ink.top << ".." << ink.bottom;
         EXPECT_GE(ink.left, qarn::tools::kNameMargin);
         EXPECT_LT(ink.right, image.width - qarn::tools::kNameMargin);
-        // Inside the middle two thirds of the sheet's height, which screens cut out of it.
-        EXPECT_GE(ink.top, image.height / 6);
-        EXPECT_LT(ink.bottom, image.height - image.height / 6);
+        // On one line, inside the middle two thirds of the sheet's height, which screens cut out of
+        // it; on more, inside the clear border.
+        const int band = c.lines == 1 ? image.height / 6 : qarn::tools::kNameMargin;
+        EXPECT_GE(ink.top, band);
+        EXPECT_LT(ink.bottom, image.height - band);
+        qarn::tools::WordPlacement placement;
+        ASSERT_TRUE(qarn::tools::placeWord(image, &placement));
+        EXPECT_EQ(static_cast<int>(placement.lines.size()), c.lines);
         EXPECT_GE(ink.height(), c.minWordHeight);
         EXPECT_GE(ink.width(), c.minWordWidth);
         // Outlined: both the word's colour and the outline's are there.
