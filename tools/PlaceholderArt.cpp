@@ -244,13 +244,13 @@ std::vector<std::string> wrapWord(const std::string& word, int scale, int width)
 {
     std::istringstream in(word);
     std::vector<std::string> lines;
-    for (std::string part; in >> part;) {
-        if (Canvas::textWidth(part, scale) > width)
+    for (std::string chunk; in >> chunk;) {
+        if (Canvas::textWidth(chunk, scale) > width)
             return {};
-        if (!lines.empty() && Canvas::textWidth(lines.back() + " " + part, scale) <= width)
-            lines.back() += " " + part;
+        if (!lines.empty() && Canvas::textWidth(lines.back() + " " + chunk, scale) <= width)
+            lines.back() += " " + chunk;
         else
-            lines.push_back(part);
+            lines.push_back(chunk);
     }
     return lines;
 }
