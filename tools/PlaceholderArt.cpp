@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <map>
+#include <sstream>
 
 #include "ToolFiles.h"
 #include "art/Canvas.h"
@@ -145,6 +147,14 @@ bool readImageRecipe(const std::string& json, std::vector<PlaceholderImage>* out
             shipped != entry.MemberEnd() && shipped->value.IsBool() ? shipped->value.GetBool() : shippedByDefault;
         image.kind = text("kind");
         image.label = text("label");
+        image.word = text("word");
+        if (entry.HasMember("word") &&
+            (image.word.empty() ||
+             !std::all_of(image.word.begin(), image.word.end(), [](char c) { return c >= 0x20 && c < 0x7F; })))
+            return fail(error,
+                        "Image " + image.id + ": a word is plain ASCII text (the placeholder font has no marks).");
+        if (!image.word.empty() && (image.kind == "rim" || image.kind.rfind("digits", 0) == 0))
+            return fail(error, "Image " + image.id + ": a " + image.kind + " has no ground to carry a word.");
         const auto fill = entry.FindMember("fill");
         if (fill != entry.MemberEnd()) {
             const std::string hex = fill->value.IsString() ? fill->value.GetString() : "";
@@ -186,6 +196,11 @@ bool readImageRecipe(const std::string& json, std::vector<PlaceholderImage>* out
             return fail(error, "Image " + name + ": width and height must be 1 to 4096.");
         if (!looks().count(image.kind))
             return fail(error, "Image " + name + ": unknown kind \"" + image.kind + "\".");
+        WordPlacement placement;
+        if (!image.word.empty() && !placeWord(image, &placement))
+            return fail(error,
+                        "Image " + name + ": the word \"" + image.word + "\" does not fit " +
+                            std::to_string(image.width) + "x" + std::to_string(image.height) + ".");
         if (image.kind.rfind("digits", 0) == 0 &&
             (image.label.empty() || image.width % static_cast<int>(image.label.size()) != 0))
             return fail(error, "Image " + name + ": a digit strip's width is a multiple of its symbol count.");
@@ -214,6 +229,128 @@ uint32_t placeholderFill(const PlaceholderImage& image)
     return image.fill ? image.fill : it->second.fill;
 }
 
+double contrastRatio(uint32_t a, uint32_t b)
+{
+    auto luminance = [](uint32_t c) {
+        auto linear = [](uint32_t v) {
+            const double s = static_cast<double>(v & 0xFF) / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c >> 24) + 0.7152 * linear(c >> 16) + 0.0722 * linear(c >> 8);
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+uint32_t wordColour(const PlaceholderImage& image)
+{
+    const uint32_t text = looks().at(image.kind).text;
+    const uint32_t fill = placeholderFill(image);
+    if (!fill || contrastRatio(text, fill) >= 4.5)
+        return text;
+    constexpr uint32_t white = 0xFFFFFFFF, black = 0x1A1A1AFF;
+    return contrastRatio(white, fill) >= contrastRatio(black, fill) ? white : black;
+}
+
+namespace {
+
+int placeholderRim(const PlaceholderImage& image)
+{
+    return image.kind == "caption" ? 0 : std::max(1, std::min(image.width, image.height) / 16);
+}
+
+// A caption's outline around each glyph pixel, in pixels.
+int captionOutline(const PlaceholderImage& image, int scale) { return image.kind == "caption" ? (scale + 2) / 3 : 0; }
+
+// The word's words joined into lines no wider than `width` at `scale`; empty when one word alone
+// is wider.
+std::vector<std::string> wrapWord(const std::string& word, int scale, int width)
+{
+    std::istringstream in(word);
+    std::vector<std::string> lines;
+    for (std::string chunk; in >> chunk;) {
+        if (Canvas::textWidth(chunk, scale) > width)
+            return {};
+        if (!lines.empty() && Canvas::textWidth(lines.back() + " " + chunk, scale) <= width)
+            lines.back() += " " + chunk;
+        else
+            lines.push_back(chunk);
+    }
+    return lines;
+}
+
+bool boxesMeet(int l1, int t1, int w1, int h1, int l2, int t2, int w2, int h2)
+{
+    return l1 < l2 + w2 && l2 < l1 + w1 && t1 < t2 + h2 && t2 < t1 + h1;
+}
+
+} // namespace
+
+bool placeWord(const PlaceholderImage& image, WordPlacement* out)
+{
+    const bool caption = image.kind == "caption";
+    const int rim = placeholderRim(image);
+    // A caption fills the width of its sheet inside the clear border and, on one line, the middle
+    // two thirds of its height, the band screens cut out of caption sheets; a caption broken into
+    // lines takes the whole sheet. A button's or a title's word keeps a margin round it, as a real
+    // caption on a button does.
+    const int marginX = caption ? kNameMargin : std::max(kNameMargin, image.width / 12);
+    const int marginY = caption ? std::max(kNameMargin, image.height / 6) : std::max(kNameMargin, image.height / 5);
+    const int roomW = image.width - 2 * (rim + marginX);
+    const std::string name = image.label.empty() ? image.id : image.label;
+    const int inset = rim + kNameMargin;
+    const bool nameFits =
+        !caption && Canvas::textWidth(name, 1) <= image.width - 2 * inset && 7 <= image.height - 2 * inset;
+    // The largest scale the word fits at, on one line or broken at spaces.
+    auto search = [&](bool oneLine) {
+        const int roomH = image.height - 2 * (rim + (caption && !oneLine ? kNameMargin : marginY));
+        WordPlacement best;
+        for (int scale = std::max(1, roomH / 7); scale >= 1; --scale) {
+            const int outline = captionOutline(image, scale);
+            std::vector<std::string> lines = wrapWord(image.word, scale, roomW - 2 * outline);
+            if (lines.empty() || (oneLine && lines.size() > 1))
+                continue;
+            int width = 0;
+            for (const std::string& line : lines)
+                width = std::max(width, Canvas::textWidth(line, scale));
+            width += 2 * outline;
+            const int count = static_cast<int>(lines.size());
+            const int height = count * 7 * scale + (count - 1) * 2 * scale + 2 * outline;
+            if (height > roomH)
+                continue;
+            WordPlacement placement;
+            placement.lines = std::move(lines);
+            placement.scale = scale;
+            placement.width = width;
+            placement.height = height;
+            placement.left = (image.width - width) / 2;
+            placement.top = (image.height - height) / 2;
+            // The corner name keeps a pixel of the fill between it and the word.
+            placement.cornerName = nameFits &&
+                !boxesMeet(placement.left - 1, placement.top - 1, width + 2, height + 2, inset, inset,
+                           Canvas::textWidth(name, 1), 7);
+            if (best.scale == 0)
+                best = placement;
+            if (placement.cornerName || caption) {
+                // The word shrinks by a third at most to keep the name beside it; else the name goes.
+                if (placement.scale * 3 >= best.scale * 2)
+                    best = std::move(placement);
+                break;
+            }
+        }
+        return best;
+    };
+    // A title reads best on one line: it breaks into lines only where one line would take the
+    // smallest size.
+    WordPlacement best = search(true);
+    if (best.scale < 2)
+        best = search(false);
+    if (best.scale == 0)
+        return false;
+    *out = std::move(best);
+    return true;
+}
+
 Canvas drawPlaceholder(const PlaceholderImage& image)
 {
     const Look& look = looks().at(image.kind);
@@ -234,21 +371,45 @@ Canvas drawPlaceholder(const PlaceholderImage& image)
     }
     // A caption is its word on transparency, with a transparent border as caption sheets are cut;
     // a rim is a frame round a transparent middle.
-    int rim = 0;
+    const int rim = placeholderRim(image);
     uint32_t nameColour = look.text;
     if (image.kind == "rim") {
-        rim = std::max(1, std::min(image.width, image.height) / 16);
         canvas.fill(0, 0, image.width, image.height, look.rim);
         canvas.fill(rim, rim, image.width - 2 * rim, image.height - 2 * rim, 0);
         nameColour = (look.rim & 0xFFFFFF00) | 0x80;
     } else if (image.kind != "caption") {
-        rim = std::max(1, std::min(image.width, image.height) / 16);
         const uint32_t fill = placeholderFill(image);
         // A fill of the recipe's own gets a rim of its own shade, half as bright.
         const uint32_t rimColour = image.fill ? ((fill >> 1) & 0x7F7F7F00) | 0xFF : look.rim;
         canvas.fill(0, 0, image.width, image.height, rimColour);
         canvas.fill(rim, rim, image.width - 2 * rim, image.height - 2 * rim, fill);
         nameColour = nameShade(fill);
+    }
+    WordPlacement word;
+    if (!image.word.empty() && placeWord(image, &word)) {
+        const int outline = captionOutline(image, word.scale);
+        const uint32_t colour = wordColour(image);
+        for (int pass = outline > 0 ? 0 : 1; pass < 2; ++pass) {
+            int top = word.top + outline;
+            for (const std::string& line : word.lines) {
+                const int left = (image.width - Canvas::textWidth(line, word.scale)) / 2;
+                if (pass == 0) {
+                    // The outline: every glyph pixel grown by `outline` on each side, drawn first.
+                    Canvas shape(image.width, image.height);
+                    shape.drawTextAt(line, left, top, word.scale, 0xFFFFFFFF);
+                    for (int y = 0; y < image.height; ++y)
+                        for (int x = 0; x < image.width; ++x)
+                            if (shape.rgba[(static_cast<size_t>(y) * image.width + x) * 4 + 3])
+                                canvas.fill(x - outline, y - outline, 2 * outline + 1, 2 * outline + 1,
+                                            kCaptionOutline);
+                } else {
+                    canvas.drawTextAt(line, left, top, word.scale, colour);
+                }
+                top += 9 * word.scale;
+            }
+        }
+        if (!word.cornerName)
+            return canvas;
     }
     // The screens centre their texts on the picture: the name keeps to the top left corner, small,
     // and a picture without room for it draws none.

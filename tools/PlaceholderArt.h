@@ -1,7 +1,8 @@
 #pragma once
 // Placeholder pictures of the development content: a picture of the size the screens expect, a
 // colour per kind and its name drawn small and faint in its top left corner, so that a screen shows
-// what it loads while the texts the screens lay over the picture stay readable.
+// what it loads while the texts the screens lay over the picture stay readable; a picture whose real
+// art carries a word (a button's caption, a title) shows that word, large, as the real one would.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ struct PlaceholderImage {
     std::vector<PlaceholderBand> bands = {};
     std::string folder = "imgs";
     bool shipped = false; // the application package carries it (the start-up screens need it)
+    // The word the real picture carries (a button's caption, a tab's or a title's name), plain ASCII
+    // capitals: drawn centred and as large as fits. A caption with a word is that word alone.
+    std::string word{};
 };
 
 // RGBA rows, top row first.
@@ -49,7 +53,7 @@ struct Canvas {
 bool encodePng(const Canvas& canvas, std::vector<uint8_t>* out, std::string* error);
 
 // {"shipped": bool, "images":[{"id" or "path", "width", "height", "kind", "label", "fill", "shipped"},
-// ...]}: an image is named by its id (the asset /assets/imgs/<id>.bin) or by its logical path
+// "word", ...]}: an image is named by its id (the asset /assets/imgs/<id>.bin) or by its logical path
 // "/assets/<folder>/<id>.bin"; "shipped" of an image overrides the recipe's (default false); "fill"
 // ("#RRGGBB") replaces the kind's fill where the texts laid on this picture need another ground
 // (not for kinds without a fill: caption, rim, digit strips); "bands" ([{"top", "height", "fill"}],
@@ -61,6 +65,24 @@ constexpr int kNameMargin = 2;
 uint32_t nameShade(uint32_t fill);
 // The fill a picture is drawn with: the recipe's, else its kind's (0 for kinds without one).
 uint32_t placeholderFill(const PlaceholderImage& image);
+
+// WCAG contrast of two opaque colours (0xRRGGBBAA, alpha ignored): 1 to 21.
+double contrastRatio(uint32_t a, uint32_t b);
+// The colour a word is drawn in on `fill`: the kind's text colour where it reads, else white or black.
+uint32_t wordColour(const PlaceholderImage& image);
+// A caption's word is drawn with this outline so it reads on light and dark grounds alike.
+constexpr uint32_t kCaptionOutline = 0x2A1C10FF;
+
+// Where a word is drawn: its lines (split at spaces where one line is too wide), the font scale and
+// the box they fill, and whether the id still fits in the corner beside it. False when the word
+// cannot fit even at the smallest scale.
+struct WordPlacement {
+    std::vector<std::string> lines;
+    int scale = 0;
+    int left = 0, top = 0, width = 0, height = 0;
+    bool cornerName = false;
+};
+bool placeWord(const PlaceholderImage& image, WordPlacement* out);
 
 Canvas drawPlaceholder(const PlaceholderImage& image);
 
