@@ -86,6 +86,8 @@ public:
     std::string waitingFor; // the need asked for last, and when: what the run's deadline ends
     Clock::time_point waitingSince;
     bool profileRefreshing = false;
+    // The account the walk registered and plays as (QARN_SCRIPTED_RUN_ACCOUNT, numbered on later runs).
+    std::string walkAccount;
 
     // QARN_SCRIPTED_RUN_EVERY_FEATURE=1: the legs named (by their results) one after another.
     bool everyFeature = false;
@@ -110,6 +112,8 @@ public:
     // missing is asked of the admin endpoint and reaches the lobby with a profile refresh.
     bool reachLevel(LobbyScene* lobby, int32_t level);
     bool reachItems(LobbyScene* lobby, int32_t templateId, int64_t count);
+    // The character's profile read again, unless a read is under way; the walk pauses a little after it.
+    void refreshProfile();
     // The raised level's preview, closed by a touch outside its panel; whether there was one.
     bool closeLevelUpPreview(LobbyScene* lobby);
 
@@ -141,12 +145,7 @@ public:
 
 protected:
     Run();
-    // The application's own legs (not yet registered ones), by name: started, ended, and listed
-    // with their place in the default order.
-    virtual bool startOwnLeg(const std::string& name) = 0;
-    virtual void endOwnLeg(const std::string& name) = 0;
-    virtual std::vector<std::pair<int, std::string>> ownLegs() const = 0;
-    // A shot of the application's own legs written.
+    // A shot of the application's own walk (the way in, the lobby walk) written.
     virtual void shotWritten(const std::string& name) = 0;
     // A registered leg's last shot written: the run ends with its result (a walk that chains legs
     // goes on with the next instead).

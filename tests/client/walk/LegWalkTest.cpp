@@ -17,13 +17,7 @@ using qarn::walk::Step;
 using qarn::walk::Then;
 
 class TestRun : public qarn::walk::Run {
-public:
-    std::vector<std::pair<int, std::string>> own;
-
 protected:
-    bool startOwnLeg(const std::string&) override { return false; }
-    void endOwnLeg(const std::string&) override { }
-    std::vector<std::pair<int, std::string>> ownLegs() const override { return own; }
     void shotWritten(const std::string&) override { }
 };
 
@@ -163,18 +157,21 @@ TEST(LegWalk, EachStartOfALegRemembersAfresh)
 
 TEST(LegWalk, TheDefaultOrderPlacesRegisteredLegsByTheirRank)
 {
-    Leg registered = legOf([] { return std::vector<Step>{}; });
-    registered.result = "leg-walk-test-ranked";
-    registered.rank = 15;
-    qarn::walk::registerLeg(registered);
+    // Registered out of their order.
+    for (const auto& [name, rank] : {std::pair<const char*, int>{"leg-walk-test-late", 20},
+                                     {"leg-walk-test-ranked", 15}, {"leg-walk-test-early", 10}}) {
+        Leg registered = legOf([] { return std::vector<Step>{}; });
+        registered.result = name;
+        registered.rank = rank;
+        qarn::walk::registerLeg(registered);
+    }
     TestRun run;
-    run.own = {{20, "leg-walk-test-own-late"}, {10, "leg-walk-test-own-early"}};
     std::vector<std::string> ours;
     for (const std::string& name : run.defaultLegs())
         if (name.rfind("leg-walk-test", 0) == 0)
             ours.push_back(name);
     EXPECT_EQ(ours,
-              (std::vector<std::string>{"leg-walk-test-own-early", "leg-walk-test-ranked", "leg-walk-test-own-late"}));
+              (std::vector<std::string>{"leg-walk-test-early", "leg-walk-test-ranked", "leg-walk-test-late"}));
 }
 
 } // namespace
