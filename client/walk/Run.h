@@ -81,7 +81,8 @@ public:
     // no token: the walk waits for a test or an operator to grant it.
     std::string adminUrl; // empty: the game's server
     std::string adminToken;
-    std::vector<std::string> asked; // each request sent to it, once
+    // The requests the step under way has sent, each once: a step asks on each frame it waits.
+    std::vector<std::string> asked;
     std::vector<std::string> waitsLogged; // each need the walk said it waits for, once
     std::string waitingFor; // the need asked for last, and when: what the run's deadline ends
     Clock::time_point waitingSince;
@@ -105,8 +106,8 @@ public:
     void stopAtDialog(const std::string& text);
     // Says once what the walk waits for, and who it expects to grant it.
     void logWait(const std::string& need);
-    // Sends `body` to the admin endpoint's `path` once, when the walk has admin access; a refusal
-    // ends the walk, since what the leg waits for would never come.
+    // Sends `body` to the admin endpoint's `path` once in a step, when the walk has admin access; a
+    // refusal ends the walk, since what the leg waits for would never come.
     void askStandIn(const std::string& path, const std::string& body, const std::string& need);
     // Whether the lobby's character has `level` / holds `count` of an item template; what is
     // missing is asked of the admin endpoint and reaches the lobby with a profile refresh.

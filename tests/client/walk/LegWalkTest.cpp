@@ -2,8 +2,10 @@
 // between, a step done again or an earlier one repeated, and the legs' order in the every-feature run.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
+#include "network/GatewayTransport.h"
 #include "walk/Leg.h"
 #include "walk/Run.h"
 
@@ -172,6 +174,57 @@ TEST(LegWalk, TheDefaultOrderPlacesRegisteredLegsByTheirRank)
             ours.push_back(name);
     EXPECT_EQ(ours,
               (std::vector<std::string>{"leg-walk-test-early", "leg-walk-test-ranked", "leg-walk-test-late"}));
+}
+
+// Keeps what the walk posts to the stand-in and answers nothing, in place of the real transport
+// while it lives.
+class LegWalkPostedAsks : public qarn::network::GatewayTransport {
+public:
+    std::vector<std::string> posted;
+
+    static std::shared_ptr<LegWalkPostedAsks> install()
+    {
+        auto recorder = std::make_shared<LegWalkPostedAsks>();
+        recorder->previous_ = qarn::network::GatewayTransport::install(recorder);
+        return recorder;
+    }
+    void uninstall() { qarn::network::GatewayTransport::install(previous_); }
+
+    void setSSLVerification(const std::string&) override { }
+    void setTimeouts(int, int) override { }
+    void post(const qarn::network::GatewayHttpRequest& request, ResponseHandler) override
+    {
+        posted.push_back(request.url + " " + request.body);
+    }
+
+private:
+    std::shared_ptr<qarn::network::GatewayTransport> previous_;
+};
+
+// A step asks on each frame it waits, and the stand-in hears it once; a later step asking the very
+// same (a grant spent in between) is heard again.
+TEST(LegWalk, AStepAsksTheStandInOnceAndALaterStepCanAskTheSameAgain)
+{
+    const std::shared_ptr<LegWalkPostedAsks> transport = LegWalkPostedAsks::install();
+    TestRun run;
+    run.adminToken = "leg-walk-token";
+    run.adminUrl = "http://admin.leg-walk.test";
+    int frames = 0;
+    const auto askTwice = [&frames](Ctx& ctx) {
+        ctx.run.askStandIn("/admin/characters/items", "{\"count\":1}", "one item");
+        return ++frames % 2 == 0; // done on its second frame
+    };
+    const Leg leg = legOf([&askTwice] {
+        return std::vector<Step>{qarn::walk::inAnyScene(qarn::walk::custom(askTwice)),
+                                 qarn::walk::inAnyScene(qarn::walk::custom(askTwice))};
+    });
+    LegWalk walk(leg);
+    for (int frame = 0; frame < 6 && !walk.done(); ++frame)
+        walk.walk(run, nullptr);
+    transport->uninstall();
+    EXPECT_TRUE(walk.done());
+    const std::string ask = "http://admin.leg-walk.test/admin/characters/items {\"count\":1}";
+    EXPECT_EQ(transport->posted, (std::vector<std::string>{ask, ask}));
 }
 
 } // namespace
