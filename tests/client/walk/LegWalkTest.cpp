@@ -2,6 +2,7 @@
 // between, a step done again or an earlier one repeated, and the legs' order in the every-feature run.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -160,8 +161,8 @@ TEST(LegWalk, EachStartOfALegRemembersAfresh)
 TEST(LegWalk, TheDefaultOrderPlacesRegisteredLegsByTheirRank)
 {
     // Registered out of their order.
-    for (const auto& [name, rank] : {std::pair<const char*, int>{"leg-walk-test-late", 20},
-                                     {"leg-walk-test-ranked", 15}, {"leg-walk-test-early", 10}}) {
+    for (const auto& [name, rank] : {std::pair<const char*, int>{"leg-walk-rank-late", 20},
+                                     {"leg-walk-rank-middle", 15}, {"leg-walk-rank-early", 10}}) {
         Leg registered = legOf([] { return std::vector<Step>{}; });
         registered.result = name;
         registered.rank = rank;
@@ -170,10 +171,44 @@ TEST(LegWalk, TheDefaultOrderPlacesRegisteredLegsByTheirRank)
     TestRun run;
     std::vector<std::string> ours;
     for (const std::string& name : run.defaultLegs())
-        if (name.rfind("leg-walk-test", 0) == 0)
+        if (name.rfind("leg-walk-rank-", 0) == 0)
             ours.push_back(name);
     EXPECT_EQ(ours,
-              (std::vector<std::string>{"leg-walk-test-early", "leg-walk-test-ranked", "leg-walk-test-late"}));
+              (std::vector<std::string>{"leg-walk-rank-early", "leg-walk-rank-middle", "leg-walk-rank-late"}));
+}
+
+// A leg's switch walks it alone at "1"; a leg whose switch names what it acts on, at a value its own
+// rule takes.
+TEST(LegWalk, ASwitchWalksItsLegAloneAtTheValueItTakes)
+{
+    Leg plain = legOf([] { return std::vector<Step>{}; });
+    plain.result = "leg-walk-switch-plain";
+    plain.envSwitch = "LEG_WALK_TEST_PLAIN";
+    qarn::walk::registerLeg(plain);
+    Leg named = legOf([] { return std::vector<Step>{}; });
+    named.result = "leg-walk-switch-named";
+    named.envSwitch = "LEG_WALK_TEST_NAMED";
+    named.switchOn = [](const std::string& value) { return std::atoll(value.c_str()) > 0; };
+    qarn::walk::registerLeg(named);
+    const struct {
+        const char* variable;
+        const char* value;
+        const char* walked; // null: none
+    } cases[] = {
+        {"QARN_SCRIPTED_RUN_LEG_WALK_TEST_PLAIN", "1", "leg-walk-switch-plain"},
+        {"QARN_SCRIPTED_RUN_LEG_WALK_TEST_PLAIN", "2", nullptr},
+        {"QARN_SCRIPTED_RUN_LEG_WALK_TEST_NAMED", "42", "leg-walk-switch-named"},
+        {"QARN_SCRIPTED_RUN_LEG_WALK_TEST_NAMED", "0", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.variable) + "=" + c.value);
+        ::setenv(c.variable, c.value, 1);
+        TestRun run;
+        run.startSwitchedLegs();
+        ::unsetenv(c.variable);
+        EXPECT_EQ(run.walkingRegisteredLeg(), c.walked != nullptr);
+        EXPECT_STREQ(run.switchedLegResult() ? run.switchedLegResult() : "", c.walked ? c.walked : "");
+    }
 }
 
 // Keeps what the walk posts to the stand-in and answers nothing, in place of the real transport
