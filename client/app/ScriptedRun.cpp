@@ -44,10 +44,8 @@ namespace qarn::app {
 
 using walk::currentScene;
 using walk::kSettle;
-using walk::secondsSince;
 using walk::settled;
 using walk::tapCentreThroughWindow;
-using walk::tapNamed;
 using walk::tapThroughWindow;
 using walk::textHolding;
 
