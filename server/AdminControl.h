@@ -1,7 +1,8 @@
 #pragma once
 // What tests steer: faults (and the answers they hold back), realtime pushes and drops, release
 // answers, the minimum client version, token expiry, the server clock and seed of the game rules,
-// and what a character is granted (level, items, pets, currencies, VIP level). Reached in-process,
+// and what a character is granted (level, items, pets, currencies, VIP level, a cleared adventure
+// stage). Reached in-process,
 // or over the "/admin/" endpoint, which answers only a loopback peer that sends the admin token.
 #include "AccountStore.h"
 #include "FaultTable.h"
@@ -90,6 +91,11 @@ public:
                                bool exactBalance = false);
     // The VIP level set (0 up to the top of the data set's ladder).
     GrantOutcome grantVipLevel(int64_t characterId, int64_t vipLevel);
+    // A stage mode cleared with `stars` (1 up to the stage's most) as a won battle's settle clears it,
+    // its rewards granted (404 MAP_NOT_FOUND, STAGE_MODE_NOT_FOUND; 409 ADVENTURE_STAGE_LOCKED while
+    // the stage before is not cleared). The value: the mode's best stars afterwards.
+    GrantOutcome grantStageClear(int64_t characterId, int64_t mapId, int64_t stageId, int64_t stageModeId,
+                                 int64_t stars);
     // The character of an account (by id, or by user name); 0 when none.
     int64_t characterOfAccount(int64_t accountId);
     int64_t characterOfUser(const std::string& username);

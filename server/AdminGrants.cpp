@@ -1,15 +1,17 @@
-// The admin endpoint's grants to a character: a level, items, pets, currencies and the VIP level. They go
-// through CharacterState, as the rules' own rewards do, so a granted stack or level is one the game
-// could have given.
+// The admin endpoint's grants to a character: a level, items, pets, currencies, the VIP level and a
+// cleared adventure stage. They go through CharacterState and the stage's own settle, as the rules'
+// own rewards do, so a granted stack, level or clear is one the game could have given.
 #include "AdminControl.h"
 
 #include "JsonUtil.h"
 #include "game/Character.h"
 #include "game/ServerClock.h"
 #include "handlers/Handler.h"
+#include "handlers/StageClear.h"
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -152,6 +154,35 @@ AdminControl::GrantOutcome AdminControl::grantVipLevel(int64_t characterId, int6
     });
 }
 
+AdminControl::GrantOutcome AdminControl::grantStageClear(int64_t characterId, int64_t mapId, int64_t stageId,
+                                                         int64_t stageModeId, int64_t stars)
+{
+    return grant(characterId, [&](db::Transaction& tx, CharacterState& character) -> int64_t {
+        const auto id32 = [](int64_t id) {
+            if (id <= 0 || id > std::numeric_limits<int32_t>::max())
+                throw Refusal(400, "INVALID_STAGE");
+            return static_cast<int32_t>(id);
+        };
+        const StageModeRef ref{id32(mapId), id32(stageId), id32(stageModeId)};
+        const gamedata::AdventureMap* map = _world.data.map(ref.mapId);
+        if (!map)
+            throw Refusal(404, "MAP_NOT_FOUND");
+        const auto stage = std::find_if(map->stages.begin(), map->stages.end(),
+                                        [&](const gamedata::Stage& s) { return s.stageId == ref.stageId; });
+        if (stage == map->stages.end())
+            throw Refusal(404, "STAGE_MODE_NOT_FOUND");
+        if (stars < 1 || stars > stage->starMax)
+            throw Refusal(400, "INVALID_STARS");
+        if (!adventureStageOpen(tx, _world.data, characterId, ref.stageId))
+            throw Refusal(409, "ADVENTURE_STAGE_LOCKED");
+        settleStageWon(tx, _world.data, character, characterId, ref, static_cast<int32_t>(stars), clockMs());
+        return tx
+            .integer("SELECT best_stars FROM adventure_clears WHERE character_id = ?1 AND stage_mode_id = ?2",
+                     characterId, ref.stageModeId)
+            .value_or(0);
+    });
+}
+
 int64_t AdminControl::characterOfAccount(int64_t accountId)
 {
     if (accountId <= 0)
@@ -226,6 +257,17 @@ HttpReply AdminControl::handleGrant(const std::string& path, const rapidjson::Va
         if (!vipLevel)
             return HttpReply::error(400, "INVALID_VIP_LEVEL");
         return reply(grantVipLevel(characterId, *vipLevel), "vipLevel");
+    }
+    if (path == "/admin/characters/stages") {
+        const auto mapId = integer("mapId");
+        const auto stageId = integer("stageId");
+        const auto stageModeId = integer("stageModeId");
+        const auto stars = integer("stars");
+        if (!mapId || !stageId || !stageModeId)
+            return HttpReply::error(400, "INVALID_STAGE");
+        if (!stars)
+            return HttpReply::error(400, "INVALID_STARS");
+        return reply(grantStageClear(characterId, *mapId, *stageId, *stageModeId, *stars), "bestStars");
     }
     return HttpReply::error(404, "NOT_FOUND");
 }

@@ -266,6 +266,7 @@ void LegWalk::walk(Run& run, cocos2d::Scene* scene)
             return;
         }
         ++next_;
+        run.asked.clear(); // a later step may ask the very same again
         if (step.then == Then::Settle)
             run.waitUntil = Clock::now() + kSettle;
         if (step.hold.count() > 0) {

@@ -158,6 +158,8 @@ struct Leg {
     std::function<std::vector<Step>()> steps;
     // The scenes besides the lobby the leg walks in (a reveal it opens), if any.
     std::function<bool(cocos2d::Scene*)> ownsScene = nullptr;
+    // Whether the switch's value walks the leg alone (one naming what the leg acts on); null: "1" does.
+    std::function<bool(const std::string&)> switchOn = nullptr;
 };
 
 void registerLeg(Leg leg);

@@ -83,18 +83,6 @@ std::string openOverLobby(LobbyScene* lobby)
     return {};
 }
 
-void refreshProfileOnce(Run& r)
-{
-    if (r.profileRefreshing)
-        return;
-    r.profileRefreshing = true;
-    auto& client = network::GameApiClient::instance();
-    client.refreshCharacterProfile(client.session().accountId, [](bool, const auto&, const auto&) {
-        run().profileRefreshing = false;
-        run().waitUntil = Clock::now() + std::chrono::milliseconds(300);
-    });
-}
-
 } // namespace
 
 double secondsSince(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
@@ -198,14 +186,24 @@ Run::~Run()
 
 Run& run() { return *g_walkRun; }
 
+void Run::refreshProfile()
+{
+    if (profileRefreshing)
+        return;
+    profileRefreshing = true;
+    auto& client = network::GameApiClient::instance();
+    client.refreshCharacterProfile(client.session().accountId, [](bool, const auto&, const auto&) {
+        run().profileRefreshing = false;
+        run().waitUntil = Clock::now() + std::chrono::milliseconds(300);
+    });
+}
+
 bool Run::finishLeg(const std::string& name)
 {
     if (!everyFeature || leg != LegPhase::Running || legIndex >= legs.size() || name != legs[legIndex])
         return false;
     if (walking_ && walking_->leg().result == name)
         walking_.reset();
-    else
-        endOwnLeg(name);
     leg = LegPhase::Closing;
     legActed = Clock::now();
     closeAttempts = 0;
@@ -280,7 +278,7 @@ bool Run::reachLevel(LobbyScene* lobby, int32_t level)
     askStandIn("/admin/characters/level",
                "{\"characterId\":" + std::to_string(lobby->profile().id) + ",\"level\":" + std::to_string(level) + "}",
                "level " + std::to_string(level));
-    refreshProfileOnce(*this);
+    refreshProfile();
     return false;
 }
 
@@ -296,7 +294,7 @@ bool Run::reachItems(LobbyScene* lobby, int32_t templateId, int64_t count)
                "{\"characterId\":" + std::to_string(lobby->profile().id) +
                    ",\"templateId\":" + std::to_string(templateId) + ",\"count\":" + std::to_string(count - held) + "}",
                std::to_string(count) + " of item " + std::to_string(templateId));
-    refreshProfileOnce(*this);
+    refreshProfile();
     return false;
 }
 
@@ -331,7 +329,7 @@ void Run::startSwitchedLegs()
         if (registered.envSwitch.empty())
             continue;
         const char* value = std::getenv(("QARN_SCRIPTED_RUN_" + registered.envSwitch).c_str());
-        if (!value || std::string(value) != "1")
+        if (!value || !(registered.switchOn ? registered.switchOn(value) : std::string(value) == "1"))
             continue;
         switched_ = &registered;
         walking_ = std::make_unique<LegWalk>(registered);
@@ -341,7 +339,7 @@ void Run::startSwitchedLegs()
 
 std::vector<std::string> Run::defaultLegs() const
 {
-    std::vector<std::pair<int, std::string>> ranked = ownLegs();
+    std::vector<std::pair<int, std::string>> ranked;
     for (const Leg& registered : registeredLegs())
         ranked.emplace_back(registered.rank, registered.result);
     std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -362,8 +360,10 @@ void Run::startNextLeg()
         return;
     }
     const std::string& name = legs[legIndex];
-    if (!startRegisteredLeg(name) && !startOwnLeg(name))
+    if (!startRegisteredLeg(name)) {
+        stopAtDialog("no feature walk is named \"" + name + "\"");
         return;
+    }
     leg = LegPhase::Running;
     legStart = Clock::now();
     cocos2d::log("Every feature: %s from the lobby", name.c_str());

@@ -81,11 +81,14 @@ public:
     // no token: the walk waits for a test or an operator to grant it.
     std::string adminUrl; // empty: the game's server
     std::string adminToken;
-    std::vector<std::string> asked; // each request sent to it, once
+    // The requests the step under way has sent, each once: a step asks on each frame it waits.
+    std::vector<std::string> asked;
     std::vector<std::string> waitsLogged; // each need the walk said it waits for, once
     std::string waitingFor; // the need asked for last, and when: what the run's deadline ends
     Clock::time_point waitingSince;
     bool profileRefreshing = false;
+    // The account the walk registered and plays as (QARN_SCRIPTED_RUN_ACCOUNT, numbered on later runs).
+    std::string walkAccount;
 
     // QARN_SCRIPTED_RUN_EVERY_FEATURE=1: the legs named (by their results) one after another.
     bool everyFeature = false;
@@ -103,13 +106,15 @@ public:
     void stopAtDialog(const std::string& text);
     // Says once what the walk waits for, and who it expects to grant it.
     void logWait(const std::string& need);
-    // Sends `body` to the admin endpoint's `path` once, when the walk has admin access; a refusal
-    // ends the walk, since what the leg waits for would never come.
+    // Sends `body` to the admin endpoint's `path` once in a step, when the walk has admin access; a
+    // refusal ends the walk, since what the leg waits for would never come.
     void askStandIn(const std::string& path, const std::string& body, const std::string& need);
     // Whether the lobby's character has `level` / holds `count` of an item template; what is
     // missing is asked of the admin endpoint and reaches the lobby with a profile refresh.
     bool reachLevel(LobbyScene* lobby, int32_t level);
     bool reachItems(LobbyScene* lobby, int32_t templateId, int64_t count);
+    // The character's profile read again, unless a read is under way; the walk pauses a little after it.
+    void refreshProfile();
     // The raised level's preview, closed by a touch outside its panel; whether there was one.
     bool closeLevelUpPreview(LobbyScene* lobby);
 
@@ -141,12 +146,7 @@ public:
 
 protected:
     Run();
-    // The application's own legs (not yet registered ones), by name: started, ended, and listed
-    // with their place in the default order.
-    virtual bool startOwnLeg(const std::string& name) = 0;
-    virtual void endOwnLeg(const std::string& name) = 0;
-    virtual std::vector<std::pair<int, std::string>> ownLegs() const = 0;
-    // A shot of the application's own legs written.
+    // A shot of the application's own walk (the way in, the lobby walk) written.
     virtual void shotWritten(const std::string& name) = 0;
     // A registered leg's last shot written: the run ends with its result (a walk that chains legs
     // goes on with the next instead).

@@ -14,6 +14,7 @@
 #include "game/JsonFields.h"
 #include "game/Profile.h"
 #include "handlers/Handler.h"
+#include "handlers/StageClear.h"
 #include "handlers/TowerProgress.h"
 
 #include <algorithm>
@@ -116,14 +117,6 @@ int32_t previousStage(const gamedata::GameData& data, int32_t stageId)
     return previous;
 }
 
-bool stageCleared(Call& call, int32_t stageId)
-{
-    return call.tx()
-               .integer("SELECT COUNT(*) FROM adventure_clears WHERE character_id = ?1 AND stage_id = ?2",
-                        call.characterId(), stageId)
-               .value_or(0) > 0;
-}
-
 void adventureStart(Call& call, Answer& answer)
 {
     const StagePick pick =
@@ -133,8 +126,7 @@ void adventureStart(Call& call, Answer& answer)
     CharacterState& me = call.character();
     if (me.level() < pick.map->mapLevelUnlock)
         throw Refusal(403, "MAP_LOCKED");
-    const int32_t previous = previousStage(call.data(), pick.stage->stageId);
-    if (previous != 0 && !stageCleared(call, previous))
+    if (!adventureStageOpen(call.tx(), call.data(), call.characterId(), pick.stage->stageId))
         throw Refusal(403, "ADVENTURE_STAGE_LOCKED");
     const std::string scope = "stage-" + std::to_string(pick.mode->stageModeId);
     // A repeated start while the mode's battle is open is that battle, not a new one.
@@ -174,26 +166,12 @@ std::string settleStage(Call& call, const rooms::Room& room)
     const bool won = rooms::attackerWon(outcome);
     const int32_t stars = rooms::starsOf(outcome);
     std::vector<gamedata::Reward> rewards;
-    if (won) {
-        const StagePick pick = pickStage(call.data(), static_cast<int32_t>(rooms::contextInt(room, "mapId")),
-                                         static_cast<int32_t>(rooms::contextInt(room, "stageId")),
-                                         static_cast<int32_t>(rooms::contextInt(room, "stageModeId")));
-        rewards = pick.mode->clearRewards;
-        const bool first = call.tx()
-                               .integer("SELECT COUNT(*) FROM adventure_clears WHERE character_id = ?1 AND"
-                                        " stage_mode_id = ?2",
-                                        call.characterId(), pick.mode->stageModeId)
-                               .value_or(0) == 0;
-        if (first)
-            rewards.insert(rewards.end(), pick.mode->firstClearRewards.begin(), pick.mode->firstClearRewards.end());
-        call.character().grantAll(rewards);
-        call.tx().exec(
-            "INSERT INTO adventure_clears (character_id, stage_mode_id, stage_id, map_id, best_stars, clears,"
-            " first_cleared_at) VALUES (?1, ?2, ?3, ?4, ?5, 1, ?6)"
-            " ON CONFLICT (character_id, stage_mode_id) DO UPDATE SET"
-            " best_stars = MAX(best_stars, excluded.best_stars), clears = clears + 1",
-            call.characterId(), pick.mode->stageModeId, pick.stage->stageId, pick.map->mapId, stars, call.nowMs());
-    }
+    if (won)
+        rewards = settleStageWon(call.tx(), call.data(), call.character(), call.characterId(),
+                                 {static_cast<int32_t>(rooms::contextInt(room, "mapId")),
+                                  static_cast<int32_t>(rooms::contextInt(room, "stageId")),
+                                  static_cast<int32_t>(rooms::contextInt(room, "stageModeId"))},
+                                 stars, call.nowMs());
     return resultText(won, stars, rewards, call.data());
 }
 
@@ -395,6 +373,36 @@ void resolveSpecial(Call& call, Answer& answer)
 }
 
 } // namespace
+
+bool adventureStageOpen(db::Transaction& tx, const gamedata::GameData& data, int64_t characterId, int32_t stageId)
+{
+    const int32_t previous = previousStage(data, stageId);
+    return previous == 0 ||
+        tx.integer("SELECT COUNT(*) FROM adventure_clears WHERE character_id = ?1 AND stage_id = ?2", characterId,
+                   previous)
+            .value_or(0) > 0;
+}
+
+std::vector<gamedata::Reward> settleStageWon(db::Transaction& tx, const gamedata::GameData& data,
+                                             CharacterState& character, int64_t characterId, const StageModeRef& ref,
+                                             int32_t stars, int64_t nowMs)
+{
+    const StagePick pick = pickStage(data, ref.mapId, ref.stageId, ref.stageModeId);
+    std::vector<gamedata::Reward> rewards = pick.mode->clearRewards;
+    const bool first =
+        tx.integer("SELECT COUNT(*) FROM adventure_clears WHERE character_id = ?1 AND stage_mode_id = ?2", characterId,
+                   pick.mode->stageModeId)
+            .value_or(0) == 0;
+    if (first)
+        rewards.insert(rewards.end(), pick.mode->firstClearRewards.begin(), pick.mode->firstClearRewards.end());
+    character.grantAll(rewards);
+    tx.exec("INSERT INTO adventure_clears (character_id, stage_mode_id, stage_id, map_id, best_stars, clears,"
+            " first_cleared_at) VALUES (?1, ?2, ?3, ?4, ?5, 1, ?6)"
+            " ON CONFLICT (character_id, stage_mode_id) DO UPDATE SET"
+            " best_stars = MAX(best_stars, excluded.best_stars), clears = clears + 1",
+            characterId, pick.mode->stageModeId, pick.stage->stageId, pick.map->mapId, stars, nowMs);
+    return rewards;
+}
 
 void registerBattleArea(Registry& registry)
 {

@@ -1,4 +1,5 @@
-// The admin endpoint's grants to a character (level, items, pets, currencies, VIP level) and its
+// The admin endpoint's grants to a character (level, items, pets, currencies, VIP level, a cleared
+// adventure stage) and its
 // settlement of a pending top-up order: each works and persists, refuses bad input with a code that
 // names it, and answers nobody without the admin token or off the loopback.
 #include "AccountStore.h"
@@ -119,6 +120,7 @@ protected:
 TEST_F(AdminGrant, EachGrantWorksPersistsAndRefusesBadInput)
 {
     const std::string me = who();
+    constexpr const char* kFirstStage = ",\"mapId\":101,\"stageId\":10101,\"stageModeId\":101011";
     const struct {
         const char* what;
         const char* path;
@@ -128,6 +130,40 @@ TEST_F(AdminGrant, EachGrantWorksPersistsAndRefusesBadInput)
         qarn::server::db::Sql check; // a column read afterwards
         int64_t expected;
     } cases[] = {
+        // A clear settles as a won battle does: the mode's rewards each time, the first clear's once.
+        {"a stage cleared", "/admin/characters/stages", "{" + me + kFirstStage + ",\"stars\":2}", 200, "",
+         "SELECT best_stars FROM adventure_clears WHERE character_id = ?1 AND stage_mode_id = 101011", 2},
+        {"cleared again with more stars", "/admin/characters/stages", "{" + me + kFirstStage + ",\"stars\":3}", 200,
+         "", "SELECT clears * 10 + best_stars FROM adventure_clears WHERE character_id = ?1 AND stage_mode_id = 101011",
+         23},
+        {"the first clear's diamonds came once", "/admin/characters/stages",
+         "{" + me + kFirstStage + ",\"stars\":4}", 400, "INVALID_STARS", "SELECT diamonds FROM characters WHERE id = ?1",
+         510},
+        {"no stars", "/admin/characters/stages", "{" + me + kFirstStage + ",\"stars\":0}", 400, "INVALID_STARS",
+         "SELECT best_stars FROM adventure_clears WHERE character_id = ?1 AND stage_mode_id = 101011", 3},
+        {"stars missing", "/admin/characters/stages", "{" + me + kFirstStage + "}", 400, "INVALID_STARS",
+         "SELECT clears FROM adventure_clears WHERE character_id = ?1 AND stage_mode_id = 101011", 2},
+        {"a stage whose stage before is not cleared", "/admin/characters/stages",
+         "{" + me + ",\"mapId\":101,\"stageId\":10103,\"stageModeId\":101031,\"stars\":3}", 409,
+         "ADVENTURE_STAGE_LOCKED", "SELECT COUNT(*) FROM adventure_clears WHERE character_id = ?1", 1},
+        {"an unknown map", "/admin/characters/stages",
+         "{" + me + ",\"mapId\":999,\"stageId\":10101,\"stageModeId\":101011,\"stars\":3}", 404, "MAP_NOT_FOUND",
+         "SELECT COUNT(*) FROM adventure_clears WHERE character_id = ?1", 1},
+        {"a mode of another stage", "/admin/characters/stages",
+         "{" + me + ",\"mapId\":101,\"stageId\":10101,\"stageModeId\":101021,\"stars\":3}", 404,
+         "STAGE_MODE_NOT_FOUND", "SELECT COUNT(*) FROM adventure_clears WHERE character_id = ?1", 1},
+        {"an unknown stage", "/admin/characters/stages",
+         "{" + me + ",\"mapId\":101,\"stageId\":99999,\"stageModeId\":101011,\"stars\":3}", 404,
+         "STAGE_MODE_NOT_FOUND", "SELECT COUNT(*) FROM adventure_clears WHERE character_id = ?1", 1},
+        {"no stage", "/admin/characters/stages", "{" + me + ",\"mapId\":101,\"stageModeId\":101011,\"stars\":3}",
+         400, "INVALID_STAGE", "SELECT COUNT(*) FROM adventure_clears WHERE character_id = ?1", 1},
+        {"a stage of an unknown character", "/admin/characters/stages",
+         "{\"characterId\":987654" + std::string(kFirstStage) + ",\"stars\":3}", 400, "UNKNOWN_CHARACTER",
+         "SELECT COUNT(*) FROM adventure_clears WHERE character_id = 987654 AND ?1 > 0", 0},
+        {"the stage after once the first is cleared, by user name", "/admin/characters/stages",
+         "{\"username\":\"grant_user\",\"mapId\":101,\"stageId\":10102,\"stageModeId\":101021,\"stars\":3}", 200,
+         "", "SELECT COUNT(*) FROM adventure_clears WHERE character_id = ?1", 2},
+
         {"level", "/admin/characters/level", "{" + me + ",\"level\":10}", 200, "",
          "SELECT level FROM characters WHERE id = ?1", 10},
         {"level reached by experience from its start", "/admin/characters/level", "{" + me + ",\"level\":12}", 200, "",
@@ -306,6 +342,7 @@ TEST_F(AdminGrant, NoGrantWithoutTheTokenOrOffTheLoopback)
         {"/admin/characters/pets", "{" + me + ",\"templateId\":11102,\"count\":1}"},
         {"/admin/characters/currency", "{" + me + ",\"currency\":\"coins\",\"balance\":4321}"},
         {"/admin/characters/vip", "{" + me + ",\"vipLevel\":4}"},
+        {"/admin/characters/stages", "{" + me + ",\"mapId\":101,\"stageId\":10101,\"stageModeId\":101011,\"stars\":3}"},
         {"/admin/wallet/transfer", "{\"code\":\"" + code + "\",\"received\":20000}"},
     };
     const std::string outside = nonLoopbackAddress();
@@ -322,6 +359,7 @@ TEST_F(AdminGrant, NoGrantWithoutTheTokenOrOffTheLoopback)
         EXPECT_EQ(column("SELECT COUNT(*) FROM pets WHERE character_id = ?1"), startingPets);
         EXPECT_NE(column("SELECT coins FROM characters WHERE id = ?1"), 4321);
         EXPECT_EQ(column("SELECT vip_level FROM characters WHERE id = ?1"), 0);
+        EXPECT_EQ(column("SELECT COUNT(*) FROM adventure_clears WHERE character_id = ?1"), 0);
         EXPECT_EQ(orderStatus(code), "pending");
     };
     for (const auto& g : grants) {
@@ -338,6 +376,7 @@ TEST_F(AdminGrant, NoGrantWithoutTheTokenOrOffTheLoopback)
     EXPECT_EQ(column("SELECT level FROM characters WHERE id = ?1"), 20);
     EXPECT_EQ(column("SELECT vip_level FROM characters WHERE id = ?1"), 4);
     EXPECT_EQ(column("SELECT COUNT(*) FROM pets WHERE character_id = ?1"), startingPets + 1);
+    EXPECT_EQ(column("SELECT best_stars FROM adventure_clears WHERE character_id = ?1 AND stage_mode_id = 101011"), 3);
     EXPECT_EQ(orderStatus(code), "paid");
 }
 

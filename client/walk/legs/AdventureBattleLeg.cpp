@@ -1,5 +1,6 @@
 // The stage dialog of the first stage over the lobby, one sweep of its cleared first row and the
-// reward grid it opens ("adventure-sweep.png"); then the adventure opened from the lobby, map 101,
+// reward grid it opens ("adventure-sweep.png"; the first two stages' clears asked of the admin
+// endpoint while the map shows them not cleared); then the adventure opened from the lobby, map 101,
 // its claimable chest claimed, the stage's dialog from its node and the attack, the battle at the
 // highest unlocked speed, and back in the adventure the stage dialog closed ("battle-adventure.png").
 #include <algorithm>
@@ -23,6 +24,32 @@ namespace {
 constexpr int32_t kAdventureLegMap = 101;
 constexpr int32_t kAdventureLegStage = 10101;
 constexpr int32_t kAdventureLegStageMode = 101011;
+constexpr int32_t kAdventureLegSecondStage = 10102;
+constexpr int32_t kAdventureLegSecondMode = 101021;
+// The stars each of the two clears is asked with: six, past the first chest's five.
+constexpr int32_t kAdventureLegClearStars = 3;
+
+// Whether the map's rows show the stage's mode cleared.
+bool adventureLegCleared(const network::AdventureMapDetail& detail, int32_t stageId, int32_t modeId)
+{
+    const auto found = std::find_if(detail.stages.begin(), detail.stages.end(),
+                                    [stageId](const network::AdventureMapStage& st) { return st.stageId == stageId; });
+    return found != detail.stages.end() &&
+        std::any_of(found->modes.begin(), found->modes.end(), [modeId](const network::AdventureStageMode& m) {
+               return m.stageModeId == modeId && m.isCleared && m.bestStars > 0;
+           });
+}
+
+// A clear of the stage's mode asked of the admin endpoint, as a won battle would settle it.
+void askAdventureLegClear(LobbyScene* lobby, int32_t stageId, int32_t modeId)
+{
+    run().askStandIn("/admin/characters/stages",
+                     "{\"characterId\":" + std::to_string(lobby->profile().id) +
+                         ",\"mapId\":" + std::to_string(kAdventureLegMap) + ",\"stageId\":" + std::to_string(stageId) +
+                         ",\"stageModeId\":" + std::to_string(modeId) +
+                         ",\"stars\":" + std::to_string(kAdventureLegClearStars) + "}",
+                     "a clear of stage " + std::to_string(stageId) + " to sweep");
+}
 
 // The stage dialog over the lobby: asked for, made once the map's rows show the stage cleared, and
 // gone once it has closed.
@@ -45,21 +72,15 @@ void loadStageOverLobby(const std::shared_ptr<StageOverLobby>& stage, LobbyScene
             const auto found =
                 std::find_if(detail.stages.begin(), detail.stages.end(),
                              [](const network::AdventureMapStage& st) { return st.stageId == kAdventureLegStage; });
-            const bool cleared = found != detail.stages.end() &&
-                std::any_of(found->modes.begin(), found->modes.end(), [](const network::AdventureStageMode& m) {
-                                     return m.stageModeId == kAdventureLegStageMode && m.isCleared && m.bestStars > 0;
-                                 });
-            if (!cleared || currentScene() != lobby) {
-                // The clear the test holds reaches the rows a moment after the character exists;
-                // the stand-in has no control that grants one, so the walk only says what it waits for.
-                if (!cleared) {
-                    Run& walking = run();
-                    if (walking.waitingFor != "a clear of the first stage to sweep")
-                        cocos2d::log("Scripted run waits for a clear of the first stage to sweep (stage %d)",
-                                     kAdventureLegStage);
-                    walking.waitingFor = "a clear of the first stage to sweep";
-                    walking.waitingSince = Clock::now();
-                }
+            // The first stage to sweep, and the second too, so that the map's first chest is claimable.
+            const bool firstCleared = adventureLegCleared(detail, kAdventureLegStage, kAdventureLegStageMode);
+            const bool secondCleared = adventureLegCleared(detail, kAdventureLegSecondStage, kAdventureLegSecondMode);
+            if (!firstCleared || !secondCleared || currentScene() != lobby) {
+                // One clear at a time: the second stage opens once the first is cleared.
+                if (!firstCleared)
+                    askAdventureLegClear(lobby, kAdventureLegStage, kAdventureLegStageMode);
+                else if (!secondCleared)
+                    askAdventureLegClear(lobby, kAdventureLegSecondStage, kAdventureLegSecondMode);
                 stage->load = StageOverLobby::Load::None;
                 run().waitUntil = Clock::now() + std::chrono::milliseconds(300);
                 return;

@@ -2,8 +2,11 @@
 // between, a step done again or an earlier one repeated, and the legs' order in the every-feature run.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
+#include "network/GatewayTransport.h"
 #include "walk/Leg.h"
 #include "walk/Run.h"
 
@@ -17,13 +20,7 @@ using qarn::walk::Step;
 using qarn::walk::Then;
 
 class TestRun : public qarn::walk::Run {
-public:
-    std::vector<std::pair<int, std::string>> own;
-
 protected:
-    bool startOwnLeg(const std::string&) override { return false; }
-    void endOwnLeg(const std::string&) override { }
-    std::vector<std::pair<int, std::string>> ownLegs() const override { return own; }
     void shotWritten(const std::string&) override { }
 };
 
@@ -163,18 +160,106 @@ TEST(LegWalk, EachStartOfALegRemembersAfresh)
 
 TEST(LegWalk, TheDefaultOrderPlacesRegisteredLegsByTheirRank)
 {
-    Leg registered = legOf([] { return std::vector<Step>{}; });
-    registered.result = "leg-walk-test-ranked";
-    registered.rank = 15;
-    qarn::walk::registerLeg(registered);
+    // Registered out of their order.
+    for (const auto& [name, rank] : {std::pair<const char*, int>{"leg-walk-rank-late", 20},
+                                     {"leg-walk-rank-middle", 15}, {"leg-walk-rank-early", 10}}) {
+        Leg registered = legOf([] { return std::vector<Step>{}; });
+        registered.result = name;
+        registered.rank = rank;
+        qarn::walk::registerLeg(registered);
+    }
     TestRun run;
-    run.own = {{20, "leg-walk-test-own-late"}, {10, "leg-walk-test-own-early"}};
     std::vector<std::string> ours;
     for (const std::string& name : run.defaultLegs())
-        if (name.rfind("leg-walk-test", 0) == 0)
+        if (name.rfind("leg-walk-rank-", 0) == 0)
             ours.push_back(name);
     EXPECT_EQ(ours,
-              (std::vector<std::string>{"leg-walk-test-own-early", "leg-walk-test-ranked", "leg-walk-test-own-late"}));
+              (std::vector<std::string>{"leg-walk-rank-early", "leg-walk-rank-middle", "leg-walk-rank-late"}));
+}
+
+// A leg's switch walks it alone at "1"; a leg whose switch names what it acts on, at a value its own
+// rule takes.
+TEST(LegWalk, ASwitchWalksItsLegAloneAtTheValueItTakes)
+{
+    Leg plain = legOf([] { return std::vector<Step>{}; });
+    plain.result = "leg-walk-switch-plain";
+    plain.envSwitch = "LEG_WALK_TEST_PLAIN";
+    qarn::walk::registerLeg(plain);
+    Leg named = legOf([] { return std::vector<Step>{}; });
+    named.result = "leg-walk-switch-named";
+    named.envSwitch = "LEG_WALK_TEST_NAMED";
+    named.switchOn = [](const std::string& value) { return std::atoll(value.c_str()) > 0; };
+    qarn::walk::registerLeg(named);
+    const struct {
+        const char* variable;
+        const char* value;
+        const char* walked; // null: none
+    } cases[] = {
+        {"QARN_SCRIPTED_RUN_LEG_WALK_TEST_PLAIN", "1", "leg-walk-switch-plain"},
+        {"QARN_SCRIPTED_RUN_LEG_WALK_TEST_PLAIN", "2", nullptr},
+        {"QARN_SCRIPTED_RUN_LEG_WALK_TEST_NAMED", "42", "leg-walk-switch-named"},
+        {"QARN_SCRIPTED_RUN_LEG_WALK_TEST_NAMED", "0", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.variable) + "=" + c.value);
+        ::setenv(c.variable, c.value, 1);
+        TestRun run;
+        run.startSwitchedLegs();
+        ::unsetenv(c.variable);
+        EXPECT_EQ(run.walkingRegisteredLeg(), c.walked != nullptr);
+        EXPECT_STREQ(run.switchedLegResult() ? run.switchedLegResult() : "", c.walked ? c.walked : "");
+    }
+}
+
+// Keeps what the walk posts to the stand-in and answers nothing, in place of the real transport
+// while it lives.
+class LegWalkPostedAsks : public qarn::network::GatewayTransport {
+public:
+    std::vector<std::string> posted;
+
+    static std::shared_ptr<LegWalkPostedAsks> install()
+    {
+        auto recorder = std::make_shared<LegWalkPostedAsks>();
+        recorder->previous_ = qarn::network::GatewayTransport::install(recorder);
+        return recorder;
+    }
+    void uninstall() { qarn::network::GatewayTransport::install(previous_); }
+
+    void setSSLVerification(const std::string&) override { }
+    void setTimeouts(int, int) override { }
+    void post(const qarn::network::GatewayHttpRequest& request, ResponseHandler) override
+    {
+        posted.push_back(request.url + " " + request.body);
+    }
+
+private:
+    std::shared_ptr<qarn::network::GatewayTransport> previous_;
+};
+
+// A step asks on each frame it waits, and the stand-in hears it once; a later step asking the very
+// same (a grant spent in between) is heard again.
+TEST(LegWalk, AStepAsksTheStandInOnceAndALaterStepCanAskTheSameAgain)
+{
+    const std::shared_ptr<LegWalkPostedAsks> transport = LegWalkPostedAsks::install();
+    TestRun run;
+    run.adminToken = "leg-walk-token";
+    run.adminUrl = "http://admin.leg-walk.test";
+    int frames = 0;
+    const auto askTwice = [&frames](Ctx& ctx) {
+        ctx.run.askStandIn("/admin/characters/items", "{\"count\":1}", "one item");
+        return ++frames % 2 == 0; // done on its second frame
+    };
+    const Leg leg = legOf([&askTwice] {
+        return std::vector<Step>{qarn::walk::inAnyScene(qarn::walk::custom(askTwice)),
+                                 qarn::walk::inAnyScene(qarn::walk::custom(askTwice))};
+    });
+    LegWalk walk(leg);
+    for (int frame = 0; frame < 6 && !walk.done(); ++frame)
+        walk.walk(run, nullptr);
+    transport->uninstall();
+    EXPECT_TRUE(walk.done());
+    const std::string ask = "http://admin.leg-walk.test/admin/characters/items {\"count\":1}";
+    EXPECT_EQ(transport->posted, (std::vector<std::string>{ask, ask}));
 }
 
 } // namespace

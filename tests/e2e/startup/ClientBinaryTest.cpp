@@ -172,8 +172,8 @@ TEST_F(ClientBinary, AScriptedWalkInTheLobbyWalksTheCharacterToTheTappedPoint)
     fs::copy_file(shots + "enchant.png", kept + "enchant.png", fs::copy_options::overwrite_existing, ignored);
 }
 
-// From the lobby: the stage dialog of the first stage, which the stand-in holds cleared with three
-// stars, swept once with the stand-in's rewards in the grid; then the adventure opened from the
+// From the lobby: the stage dialog of the first stage, which the walk asks the admin endpoint to
+// clear with three stars (and the second stage after it), swept once with the stand-in's rewards in the grid; then the adventure opened from the
 // lobby, map 101 (six stars held, so its first chest is claimable) with that chest claimed, the
 // stage's dialog from its node and its attack: the loading scene, the replay, the result dialog
 // confirmed through the window, the battle settled and finished at the server, and the way back to
@@ -182,19 +182,16 @@ TEST_F(ClientBinary, AScriptedAdventureBattleGoesFromTheAdventureThroughTheResul
 {
     std::string log;
     const std::string shots = base + "battle/";
-    int status = -1;
-    {
-        HeldRows cleared(*server, [](qarn::server::db::Transaction& tx) {
-            tx.exec("INSERT OR IGNORE INTO adventure_clears (character_id, stage_mode_id, stage_id, map_id,"
-                    " best_stars, clears, first_cleared_at) SELECT id, 101011, 10101, 101, 3, 1, 0 FROM characters");
-            tx.exec("INSERT OR IGNORE INTO adventure_clears (character_id, stage_mode_id, stage_id, map_id,"
-                    " best_stars, clears, first_cleared_at) SELECT id, 101021, 10102, 101, 3, 1, 0 FROM characters");
-        });
-        status = runClient(shots, &log,
-                           {"QARN_SCRIPTED_RUN_ACCOUNT=walker_03", "QARN_SCRIPTED_RUN_ADVENTURE_BATTLE=1",
-                            "QARN_SCRIPTED_RUN_SECONDS=400"});
-    }
+    const int status = runClient(shots, &log,
+                                 {"QARN_SCRIPTED_RUN_ACCOUNT=walker_03", "QARN_SCRIPTED_RUN_ADVENTURE_BATTLE=1",
+                                  "QARN_SCRIPTED_RUN_SECONDS=400"});
     ASSERT_EQ(status, 0) << log;
+    // The two clears, asked of the admin endpoint in stage order and settled as won battles are.
+    const size_t firstClear = log.find("Scripted run was granted a clear of stage 10101 to sweep");
+    const size_t secondClear = log.find("Scripted run was granted a clear of stage 10102 to sweep");
+    ASSERT_NE(firstClear, std::string::npos) << log;
+    ASSERT_NE(secondClear, std::string::npos) << log;
+    EXPECT_LT(firstClear, secondClear);
     EXPECT_EQ(readText(shots + "result.txt"), "adventure-battle\n");
     // The grid shows what one sweep of the mode grants in the data set.
     EXPECT_NE(log.find("Scripted run opened the stage dialog of 10101: Ải 1-1, 10 attempts"), std::string::npos) << log;

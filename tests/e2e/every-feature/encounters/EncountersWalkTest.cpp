@@ -9,7 +9,8 @@ namespace {
 // The battles: the first stage swept and then fought from the adventure map, back on the map after
 // the result; the first place's monument with a chest claimed and an opponent inspected; an arena
 // fight won and the arena again at its new rank. At level 30, where the battles play at their
-// highest speed, with the pets at 40 (so that the fights are won), the first two stages held cleared.
+// highest speed, with the pets at 40 (so that the fights are won); the walk asks the admin endpoint
+// to clear the first two stages.
 TEST_F(EveryFeature, TheBattleFeatures)
 {
     const FeatureGroup group{"battles",
@@ -20,13 +21,6 @@ TEST_F(EveryFeature, TheBattleFeatures)
     std::string log;
     {
         RaisedRows raised(*server, 30, 40);
-        HeldRows cleared(*server, [](qarn::server::db::Transaction& tx) {
-            for (int stage : {1, 2})
-                tx.exec("INSERT OR IGNORE INTO adventure_clears (character_id, stage_mode_id, stage_id, map_id,"
-                        " best_stars, clears, first_cleared_at) SELECT id, 101001 + 10 * ?1, 10100 + ?1, 101, 3, 1, 0"
-                        " FROM characters",
-                        stage);
-        });
         log = walk(group, "every_battles");
     }
     expectWalked(group, log);
