@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -161,6 +162,8 @@ struct ProfileContext {
     const gamedata::GameData& data;
     int64_t characterId;
     int64_t nowMs;
+    // The stars held on each map, read once for the sections that show them.
+    std::optional<std::map<int32_t, int32_t>> mapStars = std::nullopt;
 };
 using ProfileWriter = std::function<void(ProfileContext&, JsonValue& out, JsonAllocator&)>;
 
