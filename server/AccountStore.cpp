@@ -334,6 +334,7 @@ std::string AccountStore::characterJson(db::Transaction& tx, int64_t characterId
 {
     Json doc;
     ProfileContext context{tx, _world.data, characterId, _world.clock.nowMs()};
+    context.pieceTexts = &_world.pieceTexts;
     JsonValue& root = doc;
     writeCharacterObject(context, _world.registry, root, doc.GetAllocator());
     return json::write(doc);

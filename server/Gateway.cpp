@@ -713,12 +713,9 @@ void Gateway::login(const std::shared_ptr<Pending>& pending)
                     catalog.Parse(serverCatalogJson(!current).c_str());
                     rapidjson::Value catalogCopy(catalog, a);
                     out.AddMember("serverCatalog", catalogCopy, a);
-                    if (const auto characterId = _store.characterIdOf(tx, accountId)) {
-                        rapidjson::Document character(&a);
-                        character.Parse(_store.characterJson(tx, *characterId).c_str());
-                        rapidjson::Value characterCopy(character, a);
-                        out.AddMember("character", characterCopy, a);
-                    }
+                    // The character's text goes in as it is: not parsed and written again.
+                    if (const auto characterId = _store.characterIdOf(tx, accountId))
+                        out.AddMember("character", json::verbatim(_store.characterJson(tx, *characterId), a), a);
                     return HttpReply::json(200, json::write(out));
                 });
             } catch (const std::exception& error) {
@@ -747,7 +744,9 @@ void Gateway::registerCore()
                         _store.createCharacter(call.tx(), call.accountId(), call.text("name"), call.text("gender"));
                     if (!outcome.ok)
                         throw Refusal(outcome.status, outcome.code);
-                    answer.reply.Parse(outcome.characterJson.c_str());
+                    // The reply is the character's text as it is.
+                    static_cast<JsonValue&>(answer.reply) =
+                        json::verbatim(outcome.characterJson, answer.reply.GetAllocator());
                 }});
     addAddress({"character.profile", Access::Character, Mode::Read,
                 [](Call& call, Answer& answer) { call.writeCharacter(answer.reply, answer.reply.GetAllocator()); }});

@@ -44,6 +44,9 @@ struct EscapeTable {
 };
 constexpr EscapeTable kEscape;
 
+// The member name of a verbatim text, known by its address: a parsed or copied name never has it.
+constexpr char kVerbatimName[] = "\0verbatim";
+
 // Compact text straight into one buffer: a reply's character is tens of kilobytes, and writing it
 // was a fifth of the stand-in's time on a purchase.
 class CompactWriter {
@@ -64,6 +67,11 @@ public:
         case rapidjson::kStringType: string(v.GetString(), v.GetStringLength()); break;
         case rapidjson::kNumberType: number(v); break;
         case rapidjson::kObjectType: {
+            if (v.MemberCount() == 1 && v.MemberBegin()->name.GetString() == kVerbatimName &&
+                v.MemberBegin()->value.IsString()) {
+                literal(v.MemberBegin()->value.GetString(), v.MemberBegin()->value.GetStringLength());
+                break;
+            }
             put('{');
             bool first = true;
             for (const auto& member : v.GetObject()) {
@@ -201,6 +209,14 @@ std::string write(const rapidjson::Value& value)
         buffer.shrink_to_fit();
     }
     return text;
+}
+
+rapidjson::Value verbatim(const std::string& text, rapidjson::MemoryPoolAllocator<>& allocator)
+{
+    rapidjson::Value out(rapidjson::kObjectType);
+    out.AddMember(rapidjson::StringRef(kVerbatimName, sizeof kVerbatimName - 1),
+                  rapidjson::Value(text.data(), static_cast<rapidjson::SizeType>(text.size()), allocator), allocator);
+    return out;
 }
 
 namespace {

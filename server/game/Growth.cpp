@@ -557,7 +557,8 @@ void writePetFates(ProfileContext& c, const PetRow& pet, const std::vector<int32
     }
 }
 
-void writeItemGrowth(ProfileContext& c, const ItemRow& row, const Item& item, JsonValue& out, JsonAllocator& a)
+void writeItemGrowth(ProfileContext& c, const ItemRow& row, const Item& item,
+                     const std::vector<std::pair<int32_t, int32_t>>& gems, JsonValue& out, JsonAllocator& a)
 {
     const gamedata::Growth& g = c.data.growth;
     Obj o(out, a);
@@ -573,7 +574,6 @@ void writeItemGrowth(ProfileContext& c, const ItemRow& row, const Item& item, Js
         }
         return;
     }
-    const auto gems = socketedGems(c.tx, row.id);
     if (item.itemType == 1) {
         const int64_t missing = std::max<int64_t>(0, enchantExpMax(c.data, item, row.enchantLevel) - row.enchantExp);
         o.i("enchantMaterialExp", g.enchant.pieceExp);

@@ -97,7 +97,7 @@ void writePetInfoGrowth(ProfileContext& context, const PetRow& pet, const gameda
                         const std::vector<int32_t>& fates, JsonValue& info, JsonAllocator& allocator);
 void writePetFates(ProfileContext& context, const PetRow& pet, const std::vector<int32_t>& fates, JsonValue& out,
                    JsonAllocator& allocator);
-void writeItemGrowth(ProfileContext& context, const ItemRow& row, const gamedata::Item& item, JsonValue& out,
-                     JsonAllocator& allocator);
+void writeItemGrowth(ProfileContext& context, const ItemRow& row, const gamedata::Item& item,
+                     const std::vector<std::pair<int32_t, int32_t>>& gems, JsonValue& out, JsonAllocator& allocator);
 
 } // namespace qarn::server::growth

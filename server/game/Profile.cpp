@@ -4,6 +4,7 @@
 #include "game/Character.h"
 #include "game/Growth.h"
 #include "handlers/JsonOut.h"
+#include "JsonUtil.h"
 
 #include <map>
 
@@ -38,7 +39,14 @@ std::string statLines(const gamedata::Stats& s)
 
 void writePet(ProfileContext& c, int64_t petId, const std::vector<int64_t>& battle, const std::vector<int64_t>& support,
               JsonValue& out, JsonAllocator& a);
-void writeItemRow(ProfileContext& c, const growth::ItemRow& row, JsonValue& out, JsonAllocator& a);
+using SocketedGems = std::vector<std::pair<int32_t, int32_t>>;
+// Equipment and treasures show their socketed gems; nothing else has any.
+bool showsGems(const gamedata::Item& item) { return item.itemType == 1 || item.itemType == 6; }
+// The item object: made from the row, its gems and the data set alone (the kept texts rely on it).
+void writeItemRow(ProfileContext& c, const growth::ItemRow& row, const SocketedGems& gems, JsonValue& out,
+                  JsonAllocator& a);
+void writeBagItem(ProfileContext& c, const growth::ItemRow& row, JsonValue& out, JsonAllocator& a);
+std::string pieceInputs(const growth::ItemRow& row, const SocketedGems& gems);
 
 // --- core sections of the character object ---------------------------------------------------
 
@@ -235,7 +243,7 @@ std::vector<std::pair<std::string, ProfileWriter>> coreSections()
             JsonValue items(rapidjson::kArrayType);
             for (const growth::ItemRow& row : byBag[type]) {
                 JsonValue item;
-                writeItemRow(c, row, item, a);
+                writeBagItem(c, row, item, a);
                 items.PushBack(item, a);
             }
             o.m("items", std::move(items));
@@ -272,6 +280,31 @@ void writePetObject(ProfileContext& c, int64_t petId, JsonValue& out, JsonAlloca
 
 namespace {
 
+void writePetMade(ProfileContext& c, const growth::PetRow& pet, const gamedata::PetTemplate& t, bool active,
+                  bool support, JsonValue& out, JsonAllocator& a);
+
+// Everything a pet object is made from besides the data set, as bytes: the row, its place in the
+// formation, its fates and the pieces it wears with their gems.
+std::string petInputs(ProfileContext& c, const growth::PetRow& pet, bool active, bool support)
+{
+    std::string out;
+    const auto add = [&out](int64_t value) { out.append(reinterpret_cast<const char*>(&value), sizeof value); };
+    for (int64_t value : {pet.id, int64_t{pet.templateId}, int64_t{pet.level}, pet.exp, int64_t{pet.ascension},
+                          int64_t{pet.star}, int64_t{pet.breakthrough}, int64_t{pet.title}, int64_t{active},
+                          int64_t{support}})
+        add(value);
+    const std::vector<int32_t> fates = growth::activeFates(c.tx, pet.id);
+    add(static_cast<int64_t>(fates.size()));
+    for (int32_t fate : fates)
+        add(fate);
+    for (const growth::ItemRow& piece : growth::itemsWornBy(c.tx, pet.id)) {
+        const std::string inputs = pieceInputs(piece, growth::socketedGems(c.tx, piece.id));
+        add(static_cast<int64_t>(inputs.size()));
+        out += inputs;
+    }
+    return out;
+}
+
 void writePet(ProfileContext& c, int64_t petId, const std::vector<int64_t>& battle, const std::vector<int64_t>& support,
               JsonValue& out, JsonAllocator& a)
 {
@@ -281,14 +314,36 @@ void writePet(ProfileContext& c, int64_t petId, const std::vector<int64_t>& batt
         out.SetNull();
         return;
     }
+    const bool isActive = std::find(battle.begin(), battle.end(), pet->id) != battle.end();
+    const bool isSupport = std::find(support.begin(), support.end(), pet->id) != support.end();
+    if (!c.pieceTexts) {
+        writePetMade(c, *pet, *t, isActive, isSupport, out, a);
+        return;
+    }
+    std::string inputs = petInputs(c, *pet, isActive, isSupport);
+    if (const auto kept = c.pieceTexts->find(PieceTexts::Kind::Pet, pet->id, inputs)) {
+        out = json::verbatim(*kept, a);
+        return;
+    }
+    writePetMade(c, *pet, *t, isActive, isSupport, out, a);
+    c.pieceTexts->keep(PieceTexts::Kind::Pet, pet->id, std::move(inputs), json::write(out));
+}
+
+// The pet object: made from the rows petInputs reads and the data set alone (the kept texts rely on it).
+void writePetMade(ProfileContext& c, const growth::PetRow& petRow, const gamedata::PetTemplate& petTemplate,
+                  bool active, bool support, JsonValue& out, JsonAllocator& a)
+{
+    const growth::PetRow* pet = &petRow;
+    const gamedata::PetTemplate* t = &petTemplate;
+    const int64_t petId = petRow.id;
     Obj o(out, a);
     o.i("id", pet->id).i("petTemplateId", t->petTemplateId).t("name", t->name).t("nameEnglish", t->nameEnglish);
     o.t("rank", c.data.rankLetter(t->rankId)).i("rankId", t->rankId).i("classId", t->classId);
     o.i("armatureId", t->armatureId).i("effectAppear", t->effectAppear).i("specialSkillSound", t->specialSkillSound);
     o.i("dieSound", t->dieSound).t("assetUrl", t->assetUrl()).d("armatureAnimationSpeed", t->animationSpeed);
     o.t("iconPet", t->iconPath());
-    o.b("isActive", std::find(battle.begin(), battle.end(), pet->id) != battle.end());
-    o.b("isSupport", std::find(support.begin(), support.end(), pet->id) != support.end());
+    o.b("isActive", active);
+    o.b("isSupport", support);
 
     const std::vector<int32_t> fates = growth::activeFates(c.tx, petId);
     const std::vector<growth::ItemRow> worn = growth::itemsWornBy(c.tx, petId);
@@ -353,7 +408,8 @@ void writePet(ProfileContext& c, int64_t petId, const std::vector<int64_t>& batt
 
 namespace {
 
-void writeItemRow(ProfileContext& c, const growth::ItemRow& row, JsonValue& out, JsonAllocator& a)
+void writeItemRow(ProfileContext& c, const growth::ItemRow& row, const SocketedGems& gems, JsonValue& out,
+                  JsonAllocator& a)
 {
     const gamedata::Item* t = c.data.item(row.templateId);
     if (!t) {
@@ -369,8 +425,7 @@ void writeItemRow(ProfileContext& c, const growth::ItemRow& row, JsonValue& out,
     o.i("sellPrice", t->sellPrice).i("level", level);
     if (t->itemType == 10)
         o.i("socketCost", t->socketDiamonds); // diamonds for socketing the gem
-    if (t->itemType == 1 || t->itemType == 6) {
-        const auto gems = growth::socketedGems(c.tx, row.id);
+    if (showsGems(*t)) {
         const gamedata::Stats now = growth::pieceStats(c.data, *t, level, row.enchantLevel, gems);
         const gamedata::Stats next = growth::pieceStats(c.data, *t, level + 1, row.enchantLevel, gems);
         o.i("equipSlot", t->equipSlot).i("levelNeed", t->levelNeed);
@@ -421,7 +476,46 @@ void writeItemRow(ProfileContext& c, const growth::ItemRow& row, JsonValue& out,
             }
         }
     }
-    growth::writeItemGrowth(c, row, *t, out, a);
+    growth::writeItemGrowth(c, row, *t, gems, out, a);
+}
+
+SocketedGems gemsOf(ProfileContext& c, const growth::ItemRow& row)
+{
+    const gamedata::Item* t = c.data.item(row.templateId);
+    return t && showsGems(*t) ? growth::socketedGems(c.tx, row.id) : SocketedGems{};
+}
+
+// Everything an item object is made from, as bytes.
+std::string pieceInputs(const growth::ItemRow& row, const SocketedGems& gems)
+{
+    std::string out;
+    const auto add = [&out](int64_t value) { out.append(reinterpret_cast<const char*>(&value), sizeof value); };
+    for (int64_t value : {row.id, int64_t{row.templateId}, row.quantity, row.petId, int64_t{row.level}, row.levelExp,
+                          int64_t{row.enchantLevel}, row.enchantExp, int64_t{row.activated}})
+        add(value);
+    for (const auto& [socket, gem] : gems) {
+        add(socket);
+        add(gem);
+    }
+    return out;
+}
+
+// A bag item; a costly piece as the text kept for the same inputs, where the object only goes out as text.
+void writeBagItem(ProfileContext& c, const growth::ItemRow& row, JsonValue& out, JsonAllocator& a)
+{
+    const gamedata::Item* t = c.data.item(row.templateId);
+    if (!c.pieceTexts || !t || !showsGems(*t)) {
+        writeItemRow(c, row, gemsOf(c, row), out, a);
+        return;
+    }
+    const SocketedGems gems = growth::socketedGems(c.tx, row.id);
+    std::string inputs = pieceInputs(row, gems);
+    if (const auto kept = c.pieceTexts->find(PieceTexts::Kind::Item, row.id, inputs)) {
+        out = json::verbatim(*kept, a);
+        return;
+    }
+    writeItemRow(c, row, gems, out, a);
+    c.pieceTexts->keep(PieceTexts::Kind::Item, row.id, std::move(inputs), json::write(out));
 }
 
 } // namespace
@@ -429,7 +523,7 @@ void writeItemRow(ProfileContext& c, const growth::ItemRow& row, JsonValue& out,
 void writeItemObject(ProfileContext& c, int64_t itemId, JsonValue& out, JsonAllocator& a)
 {
     if (const auto row = growth::readItem(c.tx, itemId))
-        writeItemRow(c, *row, out, a);
+        writeItemRow(c, *row, gemsOf(c, *row), out, a);
     else
         out.SetNull();
 }

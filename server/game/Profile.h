@@ -7,6 +7,8 @@
 #include "GameData.h"
 #include "handlers/Handler.h"
 
+#include <map>
+
 namespace qarn::server {
 
 // The character object of a character id.
@@ -22,6 +24,9 @@ void writeMapTemplate(const gamedata::AdventureMap& map, int32_t currentStars, J
 // A reward in the client's reward shape ({"rewardType","quantity","templateId","itemType",...}).
 void writeRewardObject(const gamedata::GameData& data, const gamedata::Reward& reward, JsonValue& out,
                        JsonAllocator& allocator);
+
+// The stars the character holds on each map (by map id), read once per character object.
+const std::map<int32_t, int32_t>& heldMapStars(ProfileContext& context);
 
 // A pet's stats at its level, worn pieces included, and its power with the client's weights.
 gamedata::Stats petStats(ProfileContext& context, int64_t petId);

@@ -368,15 +368,27 @@ void purchaseAttempts(Call& call, Answer& answer)
 void writeMapTemplates(ProfileContext& c, JsonValue& out, JsonAllocator& a)
 {
     out.SetArray();
-    const Clears clears = clearsOf(c.tx, c.characterId);
+    const std::map<int32_t, int32_t>& stars = heldMapStars(c);
     for (const auto& [id, map] : c.data.maps) {
         JsonValue entry;
-        writeMapTemplate(map, clears.mapStars(map), entry, a);
+        writeMapTemplate(map, stars.at(id), entry, a);
         out.PushBack(entry, a);
     }
 }
 
 } // namespace
+
+const std::map<int32_t, int32_t>& heldMapStars(ProfileContext& c)
+{
+    if (!c.mapStars) {
+        const Clears clears = clearsOf(c.tx, c.characterId);
+        std::map<int32_t, int32_t> stars;
+        for (const auto& [id, map] : c.data.maps)
+            stars[id] = clears.mapStars(map);
+        c.mapStars = std::move(stars);
+    }
+    return *c.mapStars;
+}
 
 void registerAdventureArea(Registry& registry)
 {
@@ -397,10 +409,9 @@ void registerAdventureArea(Registry& registry)
     registry.address({"adventure.attempts.purchase", Access::Character, Mode::Write, purchaseAttempts});
     // The stars of every map, as the character's card and profile show them.
     registry.profileSection("sumStarAdventure", [](ProfileContext& c, JsonValue& out, JsonAllocator&) {
-        const Clears clears = clearsOf(c.tx, c.characterId);
         int64_t total = 0;
-        for (const auto& [id, map] : c.data.maps)
-            total += clears.mapStars(map);
+        for (const auto& [id, stars] : heldMapStars(c))
+            total += stars;
         out.SetInt64(total);
     });
 }

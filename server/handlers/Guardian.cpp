@@ -4,6 +4,7 @@
 // sent against an older revision or another configuration is refused.
 #include "ServerCrypto.h"
 #include "game/Character.h"
+#include "game/Profile.h"
 #include "handlers/Handler.h"
 
 #include <algorithm>
@@ -191,8 +192,10 @@ void writeGuardianObject(const gamedata::GameData& data, const Guardian& g, cons
 
 void writeProfileGuardian(ProfileContext& c, JsonValue& out, JsonAllocator& a)
 {
-    writeGuardianObject(c.data, loadGuardian(c.tx, c.characterId), loadStats(c.tx, c.characterId),
-                        adventureStars(c.tx, c.data, c.characterId), out, a);
+    int32_t stars = 0;
+    for (const auto& [id, held] : heldMapStars(c))
+        stars += held;
+    writeGuardianObject(c.data, loadGuardian(c.tx, c.characterId), loadStats(c.tx, c.characterId), stars, out, a);
 }
 
 void guardianUpgrade(Call& call, Answer& answer)

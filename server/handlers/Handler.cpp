@@ -185,6 +185,7 @@ void Call::writeCharacter(JsonValue& out, JsonAllocator& allocator)
     if (_characterId <= 0)
         throw Refusal(404, "CHARACTER_NOT_FOUND");
     ProfileContext context{_tx, _world.data, _characterId, _nowMs};
+    context.pieceTexts = &_world.pieceTexts;
     writeCharacterObject(context, _world.registry, out, allocator);
 }
 

@@ -8,6 +8,7 @@
 // server/README.md walks through adding an address, a table, a migration and game data.
 #include "GameData.h"
 #include "db/Database.h"
+#include "game/PieceTexts.h"
 #include "game/Random.h"
 
 #include <rapidjson/document.h>
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -161,6 +163,10 @@ struct ProfileContext {
     const gamedata::GameData& data;
     int64_t characterId;
     int64_t nowMs;
+    // Set where the object only goes out as text: costly pieces may then be kept texts.
+    PieceTexts* pieceTexts = nullptr;
+    // The stars held on each map, read once for the sections that show them.
+    std::optional<std::map<int32_t, int32_t>> mapStars = std::nullopt;
 };
 using ProfileWriter = std::function<void(ProfileContext&, JsonValue& out, JsonAllocator&)>;
 
@@ -197,6 +203,7 @@ struct World {
     std::function<void(int64_t accountId, const std::string& frameJson)> pushFrame;
     // The https address the server serves a top-up order's QR image at; empty: none is served.
     std::function<std::string(const std::string& orderCode)> qrAddress;
+    PieceTexts pieceTexts = PieceTexts();
 };
 
 // Every area's registration, in server/handlers/Areas.cpp.

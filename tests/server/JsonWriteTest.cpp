@@ -164,3 +164,31 @@ TEST(JsonWrite, AShortTextAfterAVeryLongOneIsWrittenWhole)
 }
 
 } // namespace
+
+namespace {
+
+TEST(JsonWrite, AVerbatimTextGoesOutAsItIsAndOnlyWhereTheServerPutOne)
+{
+    rapidjson::Document doc;
+    auto& a = doc.GetAllocator();
+    doc.SetObject();
+    const std::string piece = "{\"id\":7,\"name\":\"Ki\\u001Fem\",\"stats\":[1,2.5]}";
+    doc.AddMember("piece", qarn::server::json::verbatim(piece, a), a);
+    rapidjson::Value list(rapidjson::kArrayType);
+    list.PushBack(qarn::server::json::verbatim("[]", a), a);
+    list.PushBack(qarn::server::json::verbatim(piece, a), a);
+    doc.AddMember("list", list, a);
+    EXPECT_EQ(write(doc), "{\"piece\":" + piece + ",\"list\":[[]," + piece + "]}");
+    // A copy of the tree keeps them.
+    rapidjson::Document copy;
+    copy.CopyFrom(doc, copy.GetAllocator());
+    EXPECT_EQ(write(copy), write(doc));
+
+    // The same member read from a request is an ordinary object.
+    rapidjson::Document sent;
+    sent.Parse("{\"\\u0000verbatim\":\"1,\\\"injected\\\":true\"}");
+    ASSERT_FALSE(sent.HasParseError());
+    EXPECT_EQ(write(sent), reference(sent));
+}
+
+} // namespace
