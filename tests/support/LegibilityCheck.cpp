@@ -265,25 +265,81 @@ bool nearColour(const unsigned char* p, const Rgb& c, int tolerance)
     return std::abs(p[0] - c.r) <= tolerance && std::abs(p[1] - c.g) <= tolerance && std::abs(p[2] - c.b) <= tolerance;
 }
 
-// The dominant colour of the frame in box that is neither of the colours avoided; false when every
-// pixel is one of them.
-bool groundColour(const FrameView& frame, const Box& box, const std::vector<Rgb>& avoid, Rgb* ground)
+// The colours a label draws besides its ground, and where each can lie: its outline hugs the
+// letters, its shadow is the letters moved by the shadow's offset. Reaches and offsets in pixels,
+// y up.
+struct LabelInk {
+    Rgb text;
+    bool outlined = false;
+    Rgb outline;
+    int outlineReach = 0;
+    bool shadowed = false;
+    Rgb shadow;
+    int shadowDx = 0, shadowDy = 0, shadowReach = 0;
+};
+
+// Each set cell and every cell within reach of it (a square), over a w x h mask.
+std::vector<char> grownMask(const std::vector<char>& mask, int w, int h, int reach)
+{
+    std::vector<char> across(mask.size(), 0), grown(mask.size(), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (mask[static_cast<size_t>(y) * w + x])
+                for (int k = std::max(0, x - reach); k <= std::min(w - 1, x + reach); ++k)
+                    across[static_cast<size_t>(y) * w + k] = 1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (across[static_cast<size_t>(y) * w + x])
+                for (int k = std::max(0, y - reach); k <= std::min(h - 1, y + reach); ++k)
+                    grown[static_cast<size_t>(k) * w + x] = 1;
+    return grown;
+}
+
+// The dominant colour of the frame in box that is none of the label's own: the text colour
+// anywhere, the outline and shadow colours only where the letters put them, so a ground that
+// merely resembles the shadow still counts. False when every pixel is the label's own.
+bool groundColour(const FrameView& frame, const Box& box, const LabelInk& ink, Rgb* ground)
 {
     const float s = frame.pixelsPerPoint;
     const int x0 = std::max(0, static_cast<int>(std::floor(box.minX * s)));
     const int x1 = std::min(frame.width, static_cast<int>(std::ceil(box.maxX * s)));
     const int y0 = std::max(0, static_cast<int>(std::floor(box.minY * s)));
     const int y1 = std::min(frame.height, static_cast<int>(std::ceil(box.maxY * s)));
+    if (x1 <= x0 || y1 <= y0)
+        return false;
     constexpr int kAvoidTolerance = 48;
+    auto pixel = [&frame](int x, int y) {
+        const int row = frame.bottomUp ? y : frame.height - 1 - y;
+        return frame.rgba + (static_cast<size_t>(row) * frame.width + x) * 4;
+    };
+    // The letters' pixels over the box grown by how far the outline and shadow reach from them.
+    const int margin = std::max({ink.outlined ? ink.outlineReach : 0,
+                                 ink.shadowed ? std::max(std::abs(ink.shadowDx), std::abs(ink.shadowDy)) +
+                                         ink.shadowReach
+                                              : 0});
+    const int mx0 = std::max(0, x0 - margin), mx1 = std::min(frame.width, x1 + margin);
+    const int my0 = std::max(0, y0 - margin), my1 = std::min(frame.height, y1 + margin);
+    const int mw = mx1 - mx0, mh = my1 - my0;
+    std::vector<char> letters(static_cast<size_t>(mw) * mh, 0);
+    for (int y = my0; y < my1; ++y)
+        for (int x = mx0; x < mx1; ++x)
+            letters[static_cast<size_t>(y - my0) * mw + (x - mx0)] = nearColour(pixel(x, y), ink.text, kAvoidTolerance);
+    const std::vector<char> outlineAt =
+        ink.outlined ? grownMask(letters, mw, mh, ink.outlineReach) : std::vector<char>();
+    const std::vector<char> castFrom = ink.shadowed ? grownMask(letters, mw, mh, ink.shadowReach) : std::vector<char>();
+    auto within = [&](const std::vector<char>& mask, int x, int y) {
+        return x >= mx0 && x < mx1 && y >= my0 && y < my1 && mask[static_cast<size_t>(y - my0) * mw + (x - mx0)];
+    };
     std::vector<int> count(4096, 0);
     std::vector<std::array<long, 3>> sum(4096, {0, 0, 0});
     int best = -1;
     for (int y = y0; y < y1; ++y) {
-        const int row = frame.bottomUp ? y : frame.height - 1 - y;
         for (int x = x0; x < x1; ++x) {
-            const unsigned char* p = frame.rgba + (static_cast<size_t>(row) * frame.width + x) * 4;
-            if (std::any_of(avoid.begin(), avoid.end(),
-                            [p](const Rgb& c) { return nearColour(p, c, kAvoidTolerance); }))
+            const unsigned char* p = pixel(x, y);
+            if (nearColour(p, ink.text, kAvoidTolerance) ||
+                (ink.outlined && nearColour(p, ink.outline, kAvoidTolerance) && within(outlineAt, x, y)) ||
+                (ink.shadowed && nearColour(p, ink.shadow, kAvoidTolerance) &&
+                 within(castFrom, x - ink.shadowDx, y - ink.shadowDy)))
                 continue;
             const int bucket = (p[0] >> 4) << 8 | (p[1] >> 4) << 4 | (p[2] >> 4);
             ++count[bucket];
@@ -523,22 +579,41 @@ private:
         const cocos2d::Color3B& tint = label->getDisplayedColor();
         const Rgb text{tc.r * tint.r / 255.0, tc.g * tint.g / 255.0, tc.b * tint.b / 255.0};
         const double alpha = tc.a / 255.0 * label->getDisplayedOpacity() / 255.0;
-        std::vector<Rgb> avoid{text};
         const bool outlined = label->getOutlineSize() > 0 && label->getEffectColor().a > 0;
         const cocos2d::Color4B& oc = label->getEffectColor();
         const Rgb outline{double(oc.r), double(oc.g), double(oc.b)};
-        if (outlined)
-            avoid.push_back(outline);
+        // Lengths of the label's space in frame pixels: a point of it, and its shadow's offset.
+        const cocos2d::Mat4& world = _walker.nodes[l.index].world;
+        const float s = _frame.pixelsPerPoint;
+        auto toPixels = [&world, s](float x, float y) {
+            cocos2d::Vec3 origin(0, 0, 0), p(x, y, 0);
+            world.transformPoint(&origin);
+            world.transformPoint(&p);
+            return cocos2d::Vec2((p.x - origin.x) * s, (p.y - origin.y) * s);
+        };
+        const float pointPixels = std::max(toPixels(1, 0).length(), toPixels(0, 1).length());
+        LabelInk own;
+        own.text = text;
+        own.outlined = outlined;
+        own.outline = outline;
+        // Edge pixels of the letters are blends, not the text colour: one pixel more.
+        own.outlineReach = static_cast<int>(std::ceil(label->getOutlineSize() * pointPixels)) + 1;
         if (label->isShadowEnabled()) {
             const cocos2d::Color4F sc = label->getShadowColor();
-            avoid.push_back({sc.r * 255.0, sc.g * 255.0, sc.b * 255.0});
+            const cocos2d::Size offset = label->getShadowOffset();
+            const cocos2d::Vec2 shift = toPixels(offset.width, offset.height);
+            own.shadowed = true;
+            own.shadow = {sc.r * 255.0, sc.g * 255.0, sc.b * 255.0};
+            own.shadowDx = static_cast<int>(std::lround(shift.x));
+            own.shadowDy = static_cast<int>(std::lround(shift.y));
+            own.shadowReach = static_cast<int>(std::ceil(pointPixels));
         }
         Rgb ground = text;
         // The glyphs' box and a rim of 2 points: the ground between and around the letters.
         const Box& ink = _walker.nodes[l.index].ink;
         const Box around =
             Box{ink.minX - 2, ink.minY - 2, ink.maxX + 2, ink.maxY + 2}.intersect(_walker.nodes[l.index].clip);
-        const bool measured = groundColour(_frame, around, avoid, &ground);
+        const bool measured = groundColour(_frame, around, own, &ground);
         double ratio = contrast(blend(text, alpha, ground), ground);
         std::string against = measured ? "the ground" : "a ground of its own colour";
         if (outlined) {

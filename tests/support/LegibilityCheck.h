@@ -20,8 +20,11 @@
 // colour (text colour x displayed colour, its alpha blended over the ground) against the ground
 // under the label; an outlined label is judged against its outline too and keeps the better ratio.
 // The ground is the dominant colour, in buckets of 16 shades a channel, of the pixels in the label's
-// box and 2 points around it that are not within 48 shades of the text, outline or shadow colour:
-// glyph edges blend into many buckets, the ground stays in one. Colours within 48 shades are under
+// box and 2 points around it that are not the label's own: within 48 shades of the text colour, or
+// of the outline or shadow colour where the letters put those (the outline within its width of a
+// letter pixel, the shadow a point around a letter pixel moved by the shadow's offset), so a ground
+// that merely resembles the shadow still counts. Glyph edges blend into many buckets, the ground
+// stays in one. Colours within 48 shades are under
 // 3:1 anyway, so a box of those colours only is text on a matching colour (ratio 1).
 //
 // Bounds and overlaps allow slackPoints, and an outlined label its outline's width more (its halo

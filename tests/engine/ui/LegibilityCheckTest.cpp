@@ -66,6 +66,21 @@ Label* labelNamed(Node* root, const std::string& name)
     return found;
 }
 
+// A bar over the panel under the title, and the title in textColour with a brown drop shadow: the
+// bar is within a few shades of the shadow. Returns the bar.
+Sprite* legibilityShadowedTitle(Node* root, const Color4B& textColour)
+{
+    Sprite* bar = Sprite::createWithTexture(uitest::solidTexture(110, 28, Color4B::WHITE));
+    bar->setColor(Color3B(17, 16, 14));
+    bar->setAnchorPoint(Vec2::ZERO);
+    bar->setPosition(Vec2(4, 64));
+    root->getChildByName("content")->getChildByName("panel")->addChild(bar);
+    Label* title = labelNamed(root, "title");
+    title->setTextColor(textColour);
+    title->enableShadow(Color4B(54, 34, 18, 170), Size(0, -1), 1);
+    return bar;
+}
+
 using Found = std::set<std::pair<rendertest::LegibilityKind, std::string>>;
 
 struct LegibilityCase {
@@ -124,6 +139,14 @@ TEST_F(LegibilityCheck, ReportsWhatEachStateShowsAndNothingElse)
              body->setTextColor(Color4B(78, 98, 140, 255));
          },
          {{K::LowContrast, "body"}}},
+        {"white title with a brown shadow on a near-black bar reads",
+         [](Node* root, rendertest::LegibilityOptions*) { legibilityShadowedTitle(root, Color4B::WHITE); },
+         {}},
+        {"a title in a shade close to its bar, the shadow's own colour",
+         [](Node* root, rendertest::LegibilityOptions*) {
+             legibilityShadowedTitle(root, Color4B(120, 100, 80, 255))->setColor(Color3B(54, 34, 18));
+         },
+         {{K::LowContrast, "title"}}},
         {"a Unix time",
          [](Node* root, rendertest::LegibilityOptions*) { labelNamed(root, "body")->setString("1767000000"); },
          {{K::RawValue, "body"}}},

@@ -19,13 +19,13 @@ protected:
         server().admin().resetClock();
         ActivityTest::TearDown();
     }
-    void expectMatches(const std::string& name)
+    void expectMatches(const std::string& name, const std::vector<rendertest::LegibilityExcuse>& excuses = {})
     {
         scene->removeChildByName(qarn::ui::GameNotification::kNodeName);
         harness.step(0.0f);
         rendertest::expectFrameMatchesReference(
             scene, qarn::test::sourceDir() + "/tests/client/features/activity/" + name + "-reference.png",
-            qarn::test::binaryDir() + "/" + name + "-actual.png", true);
+            qarn::test::binaryDir() + "/" + name + "-actual.png", true, {}, excuses);
     }
 };
 
@@ -138,7 +138,10 @@ TEST_F(ActivityScreenshot, CheckInTab)
     confirm->onAction(nullptr);
     ASSERT_TRUE(settle());
     advance(3.f);
-    expectMatches("activity-check-in");
+    // Claimed today, its button is disabled, and a disabled button is drawn grey at half opacity.
+    expectMatches("activity-check-in",
+                  {{"check-in-today-claimed-caption", rendertest::LegibilityKind::LowContrast,
+                    "a disabled button is dimmed to colour (155, 155, 155) at opacity 135"}});
 
     const auto& milestones = hub->activityState().checkIn.milestones;
     ASSERT_FALSE(milestones.empty());
