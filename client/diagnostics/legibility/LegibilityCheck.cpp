@@ -119,6 +119,7 @@ struct Visited {
     Box ink; // a label's: world box of its glyphs
     bool inked = false;
     Box clip; // where clipping layouts around it let it show
+    Box layoutClip{-1e30f, -1e30f, 1e30f, 1e30f}; // the clipping layouts' part of clip, without the viewport
     bool shown = false; // it and its ancestors visible
     bool backdrop = false;
     bool clips = false;
@@ -161,6 +162,8 @@ public:
             v.world = parentWorld * node->getNodeToParentTransform();
             v.shown = node->isVisible() && (parent < 0 || nodes[parent].shown);
             v.clip = parent < 0 ? _viewport : nodes[parent].clip;
+            if (parent >= 0)
+                v.layoutClip = nodes[parent].layoutClip;
             const cocos2d::Size& size = node->getContentSize();
             v.box = boxOf(v.world, 0, 0, size.width, size.height);
             classify(v);
@@ -217,6 +220,7 @@ private:
         if (auto* layout = dynamic_cast<cocos2d::ui::Layout*>(node); layout && layout->isClippingEnabled()) {
             v.clips = true;
             v.clip = v.clip.intersect(v.box);
+            v.layoutClip = v.layoutClip.intersect(v.box);
         }
     }
 
@@ -511,7 +515,8 @@ private:
                 _found.push_back(f);
             }
         }
-        const float out = overflow(box, _viewport, &side);
+        // What a clipping layout cuts away (a marquee's text scrolling through its band) is not drawn.
+        const float out = overflow(box.intersect(_walker.nodes[l.index].layoutClip), _viewport, &side);
         if (out > allowed)
             _found.push_back(finding(LegibilityKind::OutsideViewport, l,
                                      "leaves the viewport by " + formatPoints(out) + " points at the " + side));

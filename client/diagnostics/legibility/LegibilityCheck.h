@@ -14,7 +14,8 @@
 // panelNames) whose world box contains the label's anchor, is at least the label's area and holds
 // at least half of the label (a picture the label merely starts on is no panel of it). A backdrop
 // covering the whole viewport (a dim layer) is no panel; a clipping layout ends the search, as its
-// own box is where the label may show. Without a panel the viewport is the bound.
+// own box is where the label may show. Without a panel the viewport is the bound, for the part of
+// the label its clipping layouts let show.
 //
 // Contrast (WCAG relative luminance of linearised sRGB, below minContrast is a finding): the text
 // colour (text colour x displayed colour, its alpha blended over the ground) against the ground

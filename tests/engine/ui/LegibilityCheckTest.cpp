@@ -94,6 +94,26 @@ TEST_F(LegibilityCheck, ReportsWhatEachStateShowsAndNothingElse)
              caption->setPositionX(kLegibilityWidth - caption->getContentSize().width / 2);
          },
          {{K::OutsideViewport, "caption"}}},
+        {"a marquee's text scrolls past the viewport, cut by its band inside it",
+         [](Node* root, rendertest::LegibilityOptions*) {
+             auto* band = ui::Layout::create();
+             band->setClippingEnabled(true);
+             band->setContentSize(Size(50, 20));
+             band->setPosition(Vec2(175, 110));
+             root->addChild(band);
+             legibilityLabel(band, "marquee", "Welcome to the island", 30, 2);
+         },
+         {}},
+        {"a marquee's band itself runs past the viewport",
+         [](Node* root, rendertest::LegibilityOptions*) {
+             auto* band = ui::Layout::create();
+             band->setClippingEnabled(true);
+             band->setContentSize(Size(100, 20));
+             band->setPosition(Vec2(175, 110));
+             root->addChild(band);
+             legibilityLabel(band, "marquee", "Welcome to the island", 30, 2);
+         },
+         {{K::OutsideViewport, "marquee"}}},
         {"body drawn over the title",
          [](Node* root, rendertest::LegibilityOptions*) { labelNamed(root, "body")->setPosition(Vec2(34, 84)); },
          {{K::Overlap, "title"}}},
