@@ -122,6 +122,7 @@ struct Visited {
     Box layoutClip{-1e30f, -1e30f, 1e30f, 1e30f}; // the clipping layouts' part of clip, without the viewport
     bool shown = false; // it and its ancestors visible
     bool backdrop = false;
+    bool upright = true; // drawn unturned, so that its box is where it draws
     bool clips = false;
 };
 
@@ -166,6 +167,7 @@ public:
                 v.layoutClip = nodes[parent].layoutClip;
             const cocos2d::Size& size = node->getContentSize();
             v.box = boxOf(v.world, 0, 0, size.width, size.height);
+            v.upright = std::fabs(v.world.m[1]) < 1e-4f && std::fabs(v.world.m[4]) < 1e-4f;
             classify(v);
         }
         const cocos2d::Mat4 world = nodes[index].world;
@@ -474,7 +476,8 @@ private:
         const float labelArea = self.ink.area();
         auto fits = [&](int i) {
             const Visited& v = nodes[i];
-            return v.backdrop && v.shown && !v.box.empty() && v.box.contains(anchor) && v.box.area() >= labelArea &&
+            // A turned backdrop (a light spinning behind a picture) covers less than its box.
+            return v.backdrop && v.upright && v.shown && !v.box.empty() && v.box.contains(anchor) && v.box.area() >= labelArea &&
                 v.box.intersect(self.ink).area() * 2 >= labelArea && !coversViewport(v.box);
         };
         int branch = l.index;

@@ -10,8 +10,8 @@
 //
 // Its panel is the nearest backdrop found walking up from the label: at each ancestor, the last
 // drawn of its children before the branch holding the label, else the ancestor itself, that is a
-// backdrop (a sprite or nine-slice, a colour layer, a draw node with shapes, or a node named in
-// panelNames) whose world box contains the label's anchor, is at least the label's area and holds
+// upright backdrop (a sprite or nine-slice, a colour layer, a draw node with shapes, or a node
+// named in panelNames) whose world box contains the label's anchor, is at least the label's area and holds
 // at least half of the label (a picture the label merely starts on is no panel of it). A backdrop
 // covering the whole viewport (a dim layer) is no panel; a clipping layout ends the search, as its
 // own box is where the label may show. Without a panel the viewport is the bound, for the part of

@@ -114,6 +114,14 @@ TEST_F(LegibilityCheck, ReportsWhatEachStateShowsAndNothingElse)
              legibilityLabel(band, "marquee", "Welcome to the island", 30, 2);
          },
          {{K::OutsideViewport, "marquee"}}},
+        {"a light turning behind the caption is no panel of it",
+         [](Node* root, rendertest::LegibilityOptions*) {
+             Sprite* light = Sprite::createWithTexture(uitest::solidTexture(40, 40, Color4B(30, 30, 60, 255)));
+             light->setPosition(Vec2(175, 67));
+             light->setRotation(45);
+             root->getChildByName("content")->addChild(light, -1);
+         },
+         {}},
         {"body drawn over the title",
          [](Node* root, rendertest::LegibilityOptions*) { labelNamed(root, "body")->setPosition(Vec2(34, 84)); },
          {{K::Overlap, "title"}}},
