@@ -6,6 +6,7 @@
 
 #include "2d/CCLabel.h"
 #include "2d/CCMenuItem.h"
+#include "2d/CCScene.h"
 #include "2d/CCTransition.h"
 #include "base/CCConsole.h"
 #include "base/CCDirector.h"
@@ -15,6 +16,7 @@
 #include "battle/BattleResultDialog.h"
 #include "battle/BattleScene.h"
 #include "battle/minigame/SliceStrokes.h"
+#include "diagnostics/legibility/LegibilityCheck.h"
 #include "features/challenges/TreasureHuntDialog.h"
 #include "lobby/LobbyScene.h"
 #include "lobby/hud/HudFormat.h"
@@ -23,6 +25,7 @@
 #include "network/GameApiClient.h"
 #include "network/GatewayTransport.h"
 #include "platform/CCGLView.h"
+#include "platform/CCImage.h"
 #include "renderer/CCTextureCache.h"
 #include "testing/Screenshot.h"
 #include "ui/BaseDialog.h"
@@ -35,6 +38,34 @@ namespace qarn::walk {
 namespace {
 
 Run* g_walkRun = nullptr;
+
+// What the legibility check finds in the running scene as drawn in `frame` (rows from the top, the
+// viewport's pixels from the lower left of the drawable), written to `path`; false when it fails.
+bool writeShotLegibility(cocos2d::Image* frame, const std::string& path)
+{
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    cocos2d::GLView* view = director->getOpenGLView();
+    cocos2d::Scene* scene = director->getRunningScene();
+    if (!frame || !view || !scene)
+        return false;
+    // The tree's origin is the viewport's lower left corner; the frame may hold a margin around it.
+    const cocos2d::Rect& viewport = view->getViewPortRect();
+    const int left = std::max(0, int(viewport.origin.x)), bottom = std::max(0, int(viewport.origin.y));
+    const int width = std::min(int(viewport.size.width), frame->getWidth() - left);
+    const int height = std::min(int(viewport.size.height), frame->getHeight() - bottom);
+    if (width <= 0 || height <= 0)
+        return false;
+    std::vector<unsigned char> pixels(size_t(width) * size_t(height) * 4);
+    const unsigned char* data = frame->getData();
+    const int top = frame->getHeight() - bottom - height;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(data + (size_t(top + y) * size_t(frame->getWidth()) + size_t(left)) * 4, size_t(width) * 4,
+                    pixels.data() + size_t(y) * size_t(width) * 4);
+    const diagnostics::FrameView frameView{pixels.data(), width, height, false, view->getScaleY()};
+    std::ofstream out(path, std::ios::trunc);
+    diagnostics::writeFindings(out, diagnostics::checkLegibility(scene, frameView));
+    return bool(out.flush());
+}
 
 // A miss looked for again within kMissForgotten is the same miss; it stops the run once it has
 // lasted kMissGrace.
@@ -436,8 +467,14 @@ void Run::afterDraw()
     pendingShot.clear();
     // Before the capture, so that a reader timing the run (the start-up benchmark) leaves it out.
     cocos2d::log("Scripted run drew the frame of %s", name.c_str());
-    if (!cocos2d::testing::captureFrameToPNG(dir + "/" + name))
+    // The check reads the very frame the shot holds; its findings go beside the shot.
+    cocos2d::Image* frame = cocos2d::testing::captureFrame();
+    if (!frame || !frame->saveToFile(dir + "/" + name, false))
         cocos2d::log("Scripted run could not write %s", name.c_str());
+    if (!writeShotLegibility(frame, dir + "/" + name + ".legibility.txt"))
+        cocos2d::log("Scripted run could not check the legibility of %s", name.c_str());
+    if (frame)
+        frame->release();
     if (walking_ && walking_->done() && name == walking_->finalShot())
         legWalked(std::string(walking_->leg().result));
     shotWritten(name);

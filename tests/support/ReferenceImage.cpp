@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <utility>
 
@@ -24,29 +25,43 @@ void flattenTree(cocos2d::Node* node, std::vector<std::pair<cocos2d::Node*, floa
         flattenTree(child, saved);
 }
 
-// What the legibility check finds in the frame: on stderr with QARN_LEGIBILITY_REPORT=1, and a
-// failure for each finding of a failing kind.
-void checkFrameLegibility(cocos2d::Node* node, const cocos2d::Image& frame, const std::string& referencePath,
-                          const std::vector<LegibilityExcuse>& excuses)
+bool legibilityReportRequested()
 {
     const char* report = std::getenv("QARN_LEGIBILITY_REPORT");
-    const bool reporting = report && std::string(report) == "1";
-    const FrameView view{frame.getData(), frame.getWidth(), frame.getHeight(), true, 1.f};
-    LegibilityOptions options;
-    options.excuses = excuses;
-    const std::vector<LegibilityFinding> findings = checkLegibility(node, view, options);
-    const std::string state = referencePath.substr(referencePath.rfind('/') + 1);
+    return report && std::string(report) == "1";
+}
+
+// Each finding of `state` on stderr with QARN_LEGIBILITY_REPORT=1; the lines of those of a failing
+// kind.
+std::vector<std::string> failingLegibilityLines(const std::string& state, const std::vector<LegibilityFinding>& findings)
+{
+    const bool reporting = legibilityReportRequested();
     if (reporting)
         std::fprintf(stderr, "[legibility] %s: %zu finding(s)\n", state.c_str(), findings.size());
+    std::vector<std::string> failing;
     for (const LegibilityFinding& f : findings) {
         std::ostringstream line;
         line << f;
         if (reporting)
             std::fprintf(stderr, "[legibility] %s: %s\n", state.c_str(), line.str().c_str());
-        for (LegibilityKind failing : kFailingLegibilityKinds)
-            if (f.kind == failing)
-                ADD_FAILURE() << state << ": " << line.str();
+        for (LegibilityKind kind : kFailingLegibilityKinds)
+            if (f.kind == kind)
+                failing.push_back(state + ": " + line.str());
     }
+    return failing;
+}
+
+// What the legibility check finds in the frame: on stderr with QARN_LEGIBILITY_REPORT=1, and a
+// failure for each finding of a failing kind.
+void checkFrameLegibility(cocos2d::Node* node, const cocos2d::Image& frame, const std::string& referencePath,
+                          const std::vector<LegibilityExcuse>& excuses)
+{
+    const FrameView view{frame.getData(), frame.getWidth(), frame.getHeight(), true, 1.f};
+    LegibilityOptions options;
+    options.excuses = excuses;
+    const std::vector<LegibilityFinding> findings = checkLegibility(node, view, options);
+    for (const std::string& line : failingLegibilityLines(referencePath.substr(referencePath.rfind('/') + 1), findings))
+        ADD_FAILURE() << line;
 }
 
 bool pixelDiffers(const unsigned char* actualRgba, const unsigned char* reference, size_t pixel)
@@ -194,6 +209,26 @@ void expectFrameMatchesReference(cocos2d::Node* node, const std::string& referen
         << difference.clusterRight << ", y " << difference.clusterTop << ".." << difference.clusterBottom
         << " (half size, from the top left), mean difference " << difference.meanDiff << "; the frame drawn is at "
         << actualPath;
+}
+
+::testing::AssertionResult walkShotLegible(const std::string& shotPath, const std::vector<LegibilityExcuse>& excuses)
+{
+    const std::string shot = shotPath.substr(shotPath.rfind('/') + 1);
+    std::ifstream in(shotPath + ".legibility.txt");
+    if (!in)
+        return ::testing::AssertionFailure() << shot << ": the walk wrote no legibility findings beside it";
+    std::string bad;
+    const std::optional<std::vector<LegibilityFinding>> findings = qarn::diagnostics::readFindings(in, &bad);
+    if (!findings)
+        return ::testing::AssertionFailure() << shot << ": unreadable legibility finding \"" << bad << "\"";
+    const std::vector<std::string> failing = failingLegibilityLines(shot, excuseFindings(*findings, excuses));
+    if (failing.empty())
+        return ::testing::AssertionSuccess();
+    ::testing::AssertionResult result = ::testing::AssertionFailure();
+    result << failing.size() << " legibility finding(s):";
+    for (const std::string& line : failing)
+        result << "\n  " << line;
+    return result;
 }
 
 } // namespace rendertest

@@ -79,4 +79,10 @@ void expectFrameMatchesReference(cocos2d::Node* node, const std::string& referen
                                  bool flattenGlobalZ = false, const std::vector<IgnoredRegion>& ignored = {},
                                  const std::vector<LegibilityExcuse>& excuses = {});
 
+// The findings the scripted walk wrote beside a shot (<shot>.legibility.txt), excused as
+// checkLegibility excuses: a failure naming the shot and each finding of a failing kind, and one
+// when the findings are missing or unreadable; with QARN_LEGIBILITY_REPORT=1 every finding goes to
+// stderr.
+::testing::AssertionResult walkShotLegible(const std::string& shotPath, const std::vector<LegibilityExcuse>& excuses = {});
+
 } // namespace rendertest

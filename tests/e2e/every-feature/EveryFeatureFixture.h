@@ -95,8 +95,9 @@ protected:
         return log;
     }
 
-    // Each feature's line, in the group's order, and each picture against its reference.
-    void expectWalked(const FeatureGroup& group, const std::string& log)
+    // Each feature's line, in the group's order, each picture against its reference, and every shot
+    // of the walk with the legibility check's findings (`excuses` by shot).
+    void expectWalked(const FeatureGroup& group, const std::string& log, const ShotExcuses& excuses = {})
     {
         size_t at = 0;
         for (const std::string& feature : group.features) {
@@ -120,6 +121,7 @@ protected:
         for (const char* missing : kMissingAsset)
             EXPECT_EQ(log.find(missing), std::string::npos) << "an asset is missing (\"" << missing << "\"):\n" << log;
         const std::string shots = base + group.name + "/";
+        expectWalkShotsLegible(shots, excuses);
         for (const FeatureShot& shot : group.shots) {
             const std::string path = shots + shot.name + ".png";
             ASSERT_TRUE(isPng(path)) << shot.name;

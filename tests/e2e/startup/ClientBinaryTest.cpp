@@ -65,6 +65,7 @@ TEST_F(ClientBinary, AScriptedWalkRegistersCreatesACharacterAndReachesTheLobbyHa
         ASSERT_EQ(expected.getHeight(), h) << step.name;
         expectStepMatches(step, actual, expected);
     }
+    expectWalkShotsLegible(shots);
     // The pictures stay in the build folder to be looked at.
     const std::string kept = qarn::test::binaryDir() + "/walk-shots/";
     fs::create_directories(kept);

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -112,6 +113,30 @@ inline void expectStepMatches(const WalkStep& step, std::vector<unsigned char>& 
         << ", see " << kept;
     EXPECT_LT(difference.meanDiff, step.meanDiff)
         << step.name << ": mean difference " << difference.meanDiff << ", see " << kept;
+}
+
+// Excuses from the legibility check by shot (its file name), where a screen's layout is meant so.
+using ShotExcuses = std::map<std::string, std::vector<rendertest::LegibilityExcuse>>;
+
+// Every shot the walk wrote into `shots` read with the legibility findings written beside it: a
+// failure for each finding of a failing kind that its shot's excuses do not cover.
+inline void expectWalkShotsLegible(const std::string& shots, const ShotExcuses& excuses = {})
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(shots))
+        if (entry.path().extension() == ".png")
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_FALSE(names.empty()) << "no shots in " << shots;
+    for (const std::string& name : names) {
+        const auto excused = excuses.find(name);
+        EXPECT_TRUE(rendertest::walkShotLegible(shots + name, excused == excuses.end()
+                                                                  ? std::vector<rendertest::LegibilityExcuse>()
+                                                                  : excused->second));
+    }
+    for (const auto& entry : excuses)
+        EXPECT_NE(std::find(names.begin(), names.end(), entry.first), names.end())
+            << "excuses for " << entry.first << ", a shot the walk did not write";
 }
 
 class ClientBinary : public ::testing::Test {

@@ -109,6 +109,34 @@ TEST_F(LegibilityCheck, ReportsWhatEachStateShowsAndNothingElse)
              caption->setPositionX(kLegibilityWidth - caption->getContentSize().width / 2);
          },
          {{K::OutsideViewport, "caption"}}},
+        {"a marquee's text scrolls past the viewport, cut by its band inside it",
+         [](Node* root, rendertest::LegibilityOptions*) {
+             auto* band = ui::Layout::create();
+             band->setClippingEnabled(true);
+             band->setContentSize(Size(50, 20));
+             band->setPosition(Vec2(175, 110));
+             root->addChild(band);
+             legibilityLabel(band, "marquee", "Welcome to the island", 30, 2);
+         },
+         {}},
+        {"a marquee's band itself runs past the viewport",
+         [](Node* root, rendertest::LegibilityOptions*) {
+             auto* band = ui::Layout::create();
+             band->setClippingEnabled(true);
+             band->setContentSize(Size(100, 20));
+             band->setPosition(Vec2(175, 110));
+             root->addChild(band);
+             legibilityLabel(band, "marquee", "Welcome to the island", 30, 2);
+         },
+         {{K::OutsideViewport, "marquee"}}},
+        {"a light turning behind the caption is no panel of it",
+         [](Node* root, rendertest::LegibilityOptions*) {
+             Sprite* light = Sprite::createWithTexture(uitest::solidTexture(40, 40, Color4B(30, 30, 60, 255)));
+             light->setPosition(Vec2(175, 67));
+             light->setRotation(45);
+             root->getChildByName("content")->addChild(light, -1);
+         },
+         {}},
         {"body drawn over the title",
          [](Node* root, rendertest::LegibilityOptions*) { labelNamed(root, "body")->setPosition(Vec2(34, 84)); },
          {{K::Overlap, "title"}}},
