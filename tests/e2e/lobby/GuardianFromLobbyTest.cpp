@@ -35,7 +35,7 @@ protected:
     {
         const int64_t id = loggedIn(user);
         EXPECT_TRUE(
-            hometest::HomeEnvironment::server()->server().accounts().createCharacter(id, "Nv" + user, "female").ok);
+            hometest::HomeEnvironment::server()->server().accounts().createCharacter(id, "Nv" + std::to_string(id), "female").ok);
         auto& admin = hometest::HomeEnvironment::server()->admin();
         EXPECT_TRUE(admin.grantLevel(admin.characterOfAccount(id), 13).ok());
         const qarn::network::CharacterProfile profile = loginProfile(user);

@@ -20,7 +20,7 @@ protected:
         const std::string user = uniqueName(stem);
         const int64_t id = registerAccount(user, "matkhau!9");
         EXPECT_TRUE(
-            hometest::HomeEnvironment::server()->server().accounts().createCharacter(id, "Nv" + user, "male").ok);
+            hometest::HomeEnvironment::server()->server().accounts().createCharacter(id, "Nv" + std::to_string(id), "male").ok);
         hometest::HomeEnvironment::server()->server().database().write([&](qarn::server::db::Transaction& tx) {
             tx.exec("UPDATE characters SET level = ?2 WHERE account_id = ?1", id, level);
             return 0;

@@ -61,7 +61,7 @@ protected:
     {
         const int64_t id = loggedIn(user);
         EXPECT_TRUE(
-            hometest::HomeEnvironment::server()->server().accounts().createCharacter(id, "Nv" + user, "male").ok);
+            hometest::HomeEnvironment::server()->server().accounts().createCharacter(id, "Nv" + std::to_string(id), "male").ok);
         const qarn::network::CharacterProfile profile = loginProfile(user);
         LobbyScene* lobby = LobbyScene::createScene(profile);
         EXPECT_NE(lobby, nullptr);
