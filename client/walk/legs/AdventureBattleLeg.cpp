@@ -206,9 +206,11 @@ std::vector<Step> adventureBattleSteps()
             },
             Then::Settle),
         inAdventure([](Ctx& ctx, AdventureScene* scene, cocos2d::Node*) {
-            cocos2d::Node* claim = scene->starRewardView()
-                ? cocos2d::utils::findChild(scene->starRewardView(), "star-reward-claim")
-                : nullptr;
+            // The tap reaches the chest through the window, a frame or more later on a loaded
+            // machine: wait for its dialog.
+            if (!scene->starRewardView())
+                return false;
+            cocos2d::Node* claim = cocos2d::utils::findChild(scene->starRewardView(), "star-reward-claim");
             if (!claim)
                 return ctx.stop("the star reward dialog has no claim button");
             tapCentreThroughWindow(claim);

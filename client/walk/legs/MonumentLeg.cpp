@@ -75,7 +75,11 @@ std::vector<Step> monumentSteps()
                                                         auto* chest = dynamic_cast<arena::ArenaMonumentChestDialog*>(
                                                             preview->getChildByName(
                                                                 arena::ArenaMonumentChestDialog::kNodeName));
-                                                        if (!chest || !chest->claimButton())
+                                                        // The tap reaches the chest through the window, a
+                                                        // frame or more later on a loaded machine: wait for it.
+                                                        if (!chest)
+                                                            return false;
+                                                        if (!chest->claimButton())
                                                             return ctx.stop("the chest dialog has no claim button");
                                                         tapCentreThroughWindow(chest->claimButton());
                                                         cocos2d::log("Scripted run claims the chest");
