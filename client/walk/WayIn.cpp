@@ -3,7 +3,6 @@
 #include <string>
 
 #include "2d/CCLabel.h"
-#include "base/CCDirector.h"
 #include "scenes/HomeScene.h"
 #include "scenes/LoadingScene.h"
 #include "scenes/SelectCharacterScene.h"
@@ -46,12 +45,13 @@ Step wayInStep(std::function<bool(Ctx&, SceneType*)> act, Then then = Then::Next
         then, std::move(shotFile)));
 }
 
-bool wayInShows(Ctx&, cocos2d::Scene*) { return true; }
+// A step that only takes its picture.
+bool wayInPicture(Ctx&, cocos2d::Scene*) { return true; }
 
 std::vector<Step> wayInSteps()
 {
     return {
-        wayInStep<HomeScene>(wayInShows, Then::NextFrame, "home.png"),
+        wayInStep<HomeScene>(wayInPicture, Then::NextFrame, "home.png"),
         wayInStep<HomeScene>(
             [](Ctx& ctx, HomeScene* home) {
                 const std::string password = "matkhau!9";
@@ -64,7 +64,7 @@ std::vector<Step> wayInSteps()
                 return true;
             },
             Then::Settle),
-        wayInStep<HomeScene>(wayInShows, Then::NextFrame, "register.png"),
+        wayInStep<HomeScene>(wayInPicture, Then::NextFrame, "register.png"),
         wayInStep<HomeScene>([](Ctx&, HomeScene* home) {
             home->submitRegistration();
             return true;
