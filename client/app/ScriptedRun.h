@@ -11,13 +11,14 @@
 // for "hand-over".
 // With QARN_SCRIPTED_RUN_ACCOUNT=NAME as well, the run walks on past the home scene instead of
 // quitting there: "home.png", registers NAME (password "matkhau!9") with "register.png", logs in,
-// picks the female card and a random name with "create-character.png", starts, writes
+// picks the female card and a name made from the account with "create-character.png", starts, writes
 // "loading.png" once the bar is half full and "lobby-hand-over.png" when the loading scene hands
 // over to the lobby and it has entered, then quits with "lobby-hand-over" (exit 0); a refused step
 // ends in "dialog". With QARN_SCRIPTED_RUN_LOBBY_WALK=1 it goes on in the lobby: taps the walk path
 // to the right of the character through the window, waits until the character has arrived and
 // writes "lobby.png", then taps the stamina pill, buys stamina with diamonds in its prompt, writes
-// "stamina.png" once the prompt shows the purchase and quits with "lobby-walk". With QARN_SCRIPTED_RUN_ADVENTURE_BATTLE=1 instead,
+// "stamina.png" once the prompt shows the purchase, uses a stamina potion from the bag
+// ("inventory.png"), enchants the worn sword ("enchant.png") and quits with "lobby-walk". With QARN_SCRIPTED_RUN_ADVENTURE_BATTLE=1 instead,
 // it starts the first adventure stage at the server from the lobby, lets the loading scene and the
 // battle run (at the highest unlocked speed), picks the first card when the result offers a choice,
 // writes "result.png", taps the result's confirmation through the window, and once the battle has
@@ -43,6 +44,8 @@
 // first item's price through the window and confirms the chooser, writes "shop.png" once the HUD
 // shows the new coins, closes the shop, taps the profile's VIP button, writes "vip.png" once the
 // VIP screen has the server's gifts and quits with "shop".
+// The run itself is the walk library's (walk/Run.h, its way in walk/WayIn.h, walk/LobbyWalk.h and
+// the legs in walk/legs/); this class installs it from the environment and gives its exit code.
 #include <string>
 
 namespace qarn::app {

@@ -3,7 +3,8 @@
 // steps run one at a time, each after the last has settled (in the lobby, and in a scene of the
 // leg's own where it opens one). Each leg lives in a file of its own under legs/ and registers itself
 // from its register<Name>Leg() (legs/<Name>Leg.cpp), called at launch from a list the build makes,
-// so adding a leg edits no shared file.
+// so adding a leg edits no shared file. The way in to the lobby and the lobby walk (WayIn.h,
+// LobbyWalk.h) are legs too, walked by the driver itself and not registered.
 #include <chrono>
 #include <cstdint>
 #include <deque>

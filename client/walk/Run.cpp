@@ -31,7 +31,14 @@
 #include "ui/BaseDialog.h"
 #include "ui/CharacterLevelUpNotifier.h"
 #include "ui/GameNotification.h"
+#include "localization/LocalizedText.h"
+#include "localization/TextNames.h"
+#include "scenes/BootLoadingScene.h"
+#include "scenes/SplashScene.h"
+#include "ui/AssetUpdateDialog.h"
 #include "walk/Leg.h"
+#include "walk/LobbyWalk.h"
+#include "walk/WayIn.h"
 
 namespace qarn::walk {
 
@@ -242,7 +249,140 @@ bool Run::finishLeg(const std::string& name)
     return true;
 }
 
-void Run::legWalked(const std::string& result) { finish(result); }
+void Run::legWalked(const std::string& result)
+{
+    if (ordered_ < order_.size()) {
+        walking_ = std::make_unique<LegWalk>(*order_[ordered_++]);
+        return;
+    }
+    finish(orderResult_.empty() ? result : orderResult_);
+}
+
+void Run::walkInOrder(std::vector<const Leg*> order, std::string result)
+{
+    if (order.empty() || std::find(order.begin(), order.end(), nullptr) != order.end()) {
+        cocos2d::log("Scripted run stopped at a dialog: the walk to %s misses a leg", result.c_str());
+        finish("dialog");
+        return;
+    }
+    order_ = std::move(order);
+    orderResult_ = std::move(result);
+    walking_ = std::make_unique<LegWalk>(*order_.front());
+    ordered_ = 1;
+}
+
+void Run::handOverReached()
+{
+    if (handedOver_)
+        return;
+    handedOver_ = true;
+    wayIn_ = std::make_unique<LegWalk>(walkAccount.empty() ? handOverLeg() : wayInLeg());
+}
+
+const char* Run::expectedResult() const
+{
+    return walkAccount.empty() ? "hand-over"
+           : everyFeature      ? "every-feature"
+           : switched_         ? switched_->result.c_str()
+           : lobbyWalk         ? "lobby-walk"
+                               : "lobby-hand-over";
+}
+
+void Run::frame()
+{
+    if (ending)
+        return;
+    if (secondsSince(start) > limitSeconds) {
+        // A need asked for in the last few frames is what the run was left waiting for.
+        if (!waitingFor.empty() && Clock::now() - waitingSince < std::chrono::seconds(2))
+            cocos2d::log("Scripted run gave up waiting for %s", waitingFor.c_str());
+        finish("timeout");
+        return;
+    }
+    cocos2d::Scene* scene = currentScene();
+    if (!handedOver_)
+        watchStartUp(scene);
+    else if (everyFeature && leg == LegPhase::Closing)
+        closeLeg(scene);
+    else
+        walkOn(scene);
+}
+
+void Run::watchStartUp(cocos2d::Scene* scene)
+{
+    if (dynamic_cast<SplashScene*>(scene) && !splashShot_) {
+        if (!splashTimed_) {
+            splashTimed_ = true;
+            splashSeen_ = Clock::now();
+        } else if (secondsSince(splashSeen_) >= 1.0 && pendingShot.empty()) {
+            splashShot_ = true;
+            pendingShot = "splash.png";
+        }
+        return;
+    }
+    auto* boot = dynamic_cast<BootLoadingScene*>(scene);
+    if (!boot)
+        return;
+    if (boot->bootState() == BootLoadingScene::Downloading && !downloadShot_ && pendingShot.empty()) {
+        downloadShot_ = true;
+        pendingShot = "boot-download.png";
+    }
+    auto* dialog = dynamic_cast<AssetUpdateDialog*>(boot->currentDialog());
+    if (!dialog)
+        return;
+    if (boot->currentStatusText() == localization::localVi[localization::vi::kNewDataAvailable]) {
+        dialog->onAction(nullptr);
+        return;
+    }
+    cocos2d::log("Scripted run stopped at a dialog: %s",
+                 dialog->messageLabel() ? dialog->messageLabel()->getString().c_str() : "");
+    finish("dialog");
+}
+
+// One step per frame, each once its scene has settled and the last one's picture is written.
+void Run::walkOn(cocos2d::Scene* scene)
+{
+    if (!pendingShot.empty() || Clock::now() < waitUntil)
+        return;
+    if (auto* lobby = dynamic_cast<LobbyScene*>(scene)) {
+        lobbyReached_ = true;
+        if (settled() && lobby->enteredOnce())
+            walkInLobby(lobby);
+        return;
+    }
+    if (walking_ && walking_->owns(scene))
+        walking_->walk(*this, scene);
+    else if (lobbyReached_)
+        stopAtDialog("the lobby was left");
+    else if (wayIn_ && wayIn_->owns(scene))
+        wayIn_->walk(*this, scene);
+}
+
+void Run::walkInLobby(LobbyScene* lobby)
+{
+    if (wayIn_) {
+        wayIn_->walk(*this, lobby);
+        return;
+    }
+    // A raised level shows its preview whenever the profile next comes in; it goes first.
+    if (everyFeature && closeLevelUpPreview(lobby))
+        return;
+    if (everyFeature && leg == LegPhase::Idle)
+        startNextLeg();
+    else if (walking_)
+        walking_->walk(*this, lobby);
+}
+
+// After the way in: the run's end, the lobby walk, or the legs that go on from the lobby.
+void Run::wayInWalked(const std::string& result)
+{
+    wayIn_.reset();
+    const std::string expected = expectedResult();
+    if (expected == result)
+        finish(result);
+    else if (expected == "lobby-walk")
+        walkInOrder(lobbyWalkOrder(), expected);
+}
 
 void Run::finish(const std::string& name)
 {
@@ -475,9 +615,10 @@ void Run::afterDraw()
         cocos2d::log("Scripted run could not check the legibility of %s", name.c_str());
     if (frame)
         frame->release();
-    if (walking_ && walking_->done() && name == walking_->finalShot())
+    if (wayIn_ && wayIn_->done() && name == wayIn_->finalShot())
+        wayInWalked(std::string(wayIn_->leg().result));
+    else if (walking_ && walking_->done() && name == walking_->finalShot())
         legWalked(std::string(walking_->leg().result));
-    shotWritten(name);
 }
 
 bool Run::playSliceGame(battle::BattleScene* scene)

@@ -1,8 +1,9 @@
 #pragma once
 // The scripted run's driver, shared by the application's run and the legs: its clock and result
-// file, the shots written after a frame is drawn, taps through the window, the stand-in's admin
-// endpoint asked for what a leg needs, and the every-feature run's legs one after another from
-// one lobby, each closed back to the lobby before the next (one log line per leg with its times).
+// file, the start-up's pictures up to the boot scene's hand-over, the way in to the lobby and the
+// lobby walk, the shots written after a frame is drawn, taps through the window, the stand-in's
+// admin endpoint asked for what a leg needs, and the every-feature run's legs one after another
+// from one lobby, each closed back to the lobby before the next (one log line per leg with its times).
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -65,7 +66,10 @@ std::string toastHolding(const std::string& part);
 
 class Run {
 public:
-    virtual ~Run();
+    Run();
+    ~Run();
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
 
     bool active = false;
     std::string dir;
@@ -87,8 +91,13 @@ public:
     std::string waitingFor; // the need asked for last, and when: what the run's deadline ends
     Clock::time_point waitingSince;
     bool profileRefreshing = false;
-    // The account the walk registered and plays as (QARN_SCRIPTED_RUN_ACCOUNT, numbered on later runs).
+    // The account the walk registered and plays as (QARN_SCRIPTED_RUN_ACCOUNT, numbered on later runs)
+    // and the character the way in creates for it; no account: the run ends at the hand-over.
     std::string walkAccount;
+    std::string walkCharacter;
+    // QARN_SCRIPTED_RUN_LOBBY_WALK=1: the lobby walk after the way in, unless a leg's switch or the
+    // every-feature run asks for more.
+    bool lobbyWalk = false;
 
     // QARN_SCRIPTED_RUN_EVERY_FEATURE=1: the legs named (by their results) one after another.
     bool everyFeature = false;
@@ -136,6 +145,14 @@ public:
     // The leg names in the run's default order.
     std::vector<std::string> defaultLegs() const;
 
+    // The boot scene's hand-over reached: the way in starts (without an account, its picture and the end).
+    void handOverReached();
+    // One frame, from the director's scheduler: the deadline, the start-up up to the hand-over, then
+    // the way in and what follows it in the lobby.
+    void frame();
+    // The result a run that goes well ends with.
+    const char* expectedResult() const;
+
     // After a frame is drawn: the pending shot written.
     void afterDraw();
 
@@ -144,15 +161,17 @@ public:
     // result's shots ("minigame.png", "result.png") are taken once in the whole run.
     bool walkBattle(battle::BattleScene* scene);
 
-protected:
-    Run();
-    // A shot of the application's own walk (the way in, the lobby walk) written.
-    virtual void shotWritten(const std::string& name) = 0;
-    // A registered leg's last shot written: the run ends with its result (a walk that chains legs
-    // goes on with the next instead).
-    virtual void legWalked(const std::string& result);
-
 private:
+    // Before the hand-over: the splash's and the download's pictures, the update dialog confirmed.
+    void watchStartUp(cocos2d::Scene* scene);
+    // After it: one step of the way in, or of what follows it, once the scene has settled.
+    void walkOn(cocos2d::Scene* scene);
+    void walkInLobby(LobbyScene* lobby);
+    void wayInWalked(const std::string& result);
+    // A leg's last shot written: the next leg of the order under way, else the end of the run.
+    void legWalked(const std::string& result);
+    // Walks `order` one leg after another; the run ends with `result` after the last.
+    void walkInOrder(std::vector<const Leg*> order, std::string result);
     bool finishLeg(const std::string& result);
     // The slice game while it is open; false when none is running.
     bool playSliceGame(battle::BattleScene* scene);
@@ -165,6 +184,14 @@ private:
     Clock::time_point missedSince_, missedLast_;
     std::unique_ptr<LegWalk> walking_;
     const Leg* switched_ = nullptr;
+    bool handedOver_ = false;
+    bool splashTimed_ = false, splashShot_ = false, downloadShot_ = false;
+    Clock::time_point splashSeen_;
+    std::unique_ptr<LegWalk> wayIn_; // from the hand-over to its last picture
+    bool lobbyReached_ = false;
+    std::vector<const Leg*> order_;
+    size_t ordered_ = 0;
+    std::string orderResult_;
 };
 
 // The run under way (there is one per process).

@@ -1,6 +1,7 @@
 // At the arena's level, the first place's monument tapped through the window, its leader shown, a
 // chest claimed and its rewards announced ("monument-reward.png"), then the arena from the preview
 // and an opponent's avatar tapped for the character card ("monument.png").
+#include "2d/CCMenuItem.h"
 #include "base/CCConsole.h"
 #include "base/ccUtils.h"
 #include "features/arena/ArenaCharacterDialog.h"

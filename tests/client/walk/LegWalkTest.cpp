@@ -19,10 +19,7 @@ using qarn::walk::LegWalk;
 using qarn::walk::Step;
 using qarn::walk::Then;
 
-class TestRun : public qarn::walk::Run {
-protected:
-    void shotWritten(const std::string&) override { }
-};
+using TestRun = qarn::walk::Run;
 
 // Steps that record their runs; they run outside the lobby (none in these tests).
 Step recorded(std::vector<std::string>* runs, std::string name, Then then = Then::NextFrame, std::string shot = {})
