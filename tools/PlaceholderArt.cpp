@@ -194,6 +194,14 @@ bool readImageRecipe(const std::string& json, std::vector<PlaceholderImage>* out
             return fail(error, "Image " + name + ": the id must be letters, digits, \"-\" or \"_\".");
         if (image.width < 1 || image.height < 1 || image.width > 4096 || image.height > 4096)
             return fail(error, "Image " + name + ": width and height must be 1 to 4096.");
+        const auto rim = entry.FindMember("rim");
+        if (rim != entry.MemberEnd()) {
+            if (!rim->value.IsInt() || rim->value.GetInt() < 1 ||
+                2 * rim->value.GetInt() >= std::min(image.width, image.height) || image.kind == "caption" ||
+                image.kind.rfind("digits", 0) == 0)
+                return fail(error, "Image " + name + ": a rim is a width in pixels under half the shorter side.");
+            image.rim = rim->value.GetInt();
+        }
         if (!looks().count(image.kind))
             return fail(error, "Image " + name + ": unknown kind \"" + image.kind + "\".");
         WordPlacement placement;
@@ -256,7 +264,9 @@ namespace {
 
 int placeholderRim(const PlaceholderImage& image)
 {
-    return image.kind == "caption" ? 0 : std::max(1, std::min(image.width, image.height) / 16);
+    if (image.kind == "caption")
+        return 0;
+    return image.rim > 0 ? image.rim : std::max(1, std::min(image.width, image.height) / 16);
 }
 
 // A caption's outline around each glyph pixel, in pixels.

@@ -28,6 +28,7 @@ struct PlaceholderImage {
     std::string label; // drawn on it; the id when empty
     uint32_t fill = 0; // 0xRRGGBBAA in place of the kind's fill (0: the kind's)
     std::vector<PlaceholderBand> bands = {};
+    int rim = 0; // the border's width in pixels (0: a sixteenth of the shorter side)
     std::string folder = "imgs";
     bool shipped = false; // the application package carries it (the start-up screens need it)
     // The word the real picture carries (a button's caption, a tab's or a title's name), plain ASCII
@@ -57,7 +58,9 @@ bool encodePng(const Canvas& canvas, std::vector<uint8_t>* out, std::string* err
 // "/assets/<folder>/<id>.bin"; "shipped" of an image overrides the recipe's (default false); "fill"
 // ("#RRGGBB") replaces the kind's fill where the texts laid on this picture need another ground
 // (not for kinds without a fill: caption, rim, digit strips); "bands" ([{"top", "height", "fill"}],
-// inside the picture's height) lay rows of other fills over it where its parts need other grounds.
+// inside the picture's height) lay rows of other fills over it where its parts need other grounds;
+// "rim" (pixels, under half the shorter side) narrows or widens the border where the screens lay
+// texts close to the picture's edge (not for captions and digit strips).
 bool readImageRecipe(const std::string& json, std::vector<PlaceholderImage>* out, std::string* error);
 
 // The margin between a picture's rim and its name, and the shade of a fill the name is drawn in.

@@ -219,7 +219,8 @@ TEST(PlaceholderTool, TheNameSitsSmallInTheTopLeftCornerAndOnlyWhereItFits)
 }
 
 // A band is rows of another fill inside the rim (a title strip, a plate under a price): the rim
-// and the rest of the fill stay, and a name on a band is a shade of the band's fill.
+// (of the recipe's width when it gives one) and the rest of the fill stay, and a name on a band is
+// a shade of the band's fill.
 TEST(PlaceholderTool, BandsLayOtherFillsOverTheirRowsInsideTheRim)
 {
     struct Case {
@@ -234,6 +235,9 @@ TEST(PlaceholderTool, BandsLayOtherFillsOverTheirRowsInsideTheRim)
          6, 6, 30, 0x3A2E26FF, true},
         {R"({"id": "low", "width": 160, "height": 96, "kind": "panel", "fill": "#2A2018", "bands": [{"top": 70, "height": 26, "fill": "#FAF5EC"}]})",
          6, 70, 90, 0xFAF5ECFF, false},
+        // A rim of the recipe's own width, and the band reaching it.
+        {R"({"id": "thin", "width": 160, "height": 96, "kind": "panel", "rim": 2, "bands": [{"top": 40, "height": 56, "fill": "#3A2E26"}]})",
+         2, 40, 94, 0x3A2E26FF, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.recipeEntry);
@@ -280,6 +284,18 @@ TEST(PlaceholderTool, BandsLayOtherFillsOverTheirRowsInsideTheRim)
         std::string error;
         EXPECT_FALSE(readImageRecipe(text, &images, &error)) << text;
         EXPECT_NE(error.find("band"), std::string::npos) << text << ": " << error;
+    }
+    const char* badRims[] = {
+        R"({"images": [{"id": "a", "width": 40, "height": 10, "kind": "panel", "rim": 0}]})",
+        R"({"images": [{"id": "a", "width": 40, "height": 10, "kind": "panel", "rim": 5}]})",
+        R"({"images": [{"id": "a", "width": 40, "height": 10, "kind": "panel", "rim": "2"}]})",
+        R"({"images": [{"id": "a", "width": 40, "height": 10, "kind": "caption", "rim": 2}]})",
+    };
+    for (const char* text : badRims) {
+        std::vector<PlaceholderImage> images;
+        std::string error;
+        EXPECT_FALSE(readImageRecipe(text, &images, &error)) << text;
+        EXPECT_NE(error.find("rim"), std::string::npos) << text << ": " << error;
     }
 }
 

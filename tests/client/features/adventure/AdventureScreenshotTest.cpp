@@ -19,13 +19,13 @@ using qarn::adventure::SweepRewardDialog;
 
 class AdventureScreenshot : public AdventureTest {
 protected:
-    void expectMatches(const std::string& name)
+    void expectMatches(const std::string& name, const std::vector<rendertest::LegibilityExcuse>& excuses = {})
     {
         scene->removeChildByName(qarn::ui::GameNotification::kNodeName);
         harness.step(0.0f);
         rendertest::expectFrameMatchesReference(
             scene, qarn::test::sourceDir() + "/tests/client/features/adventure/" + name + "-reference.png",
-            qarn::test::binaryDir() + "/" + name + "-actual.png", true);
+            qarn::test::binaryDir() + "/" + name + "-actual.png", true, {}, excuses);
     }
     // The first stage with its three modes, the easy one cleared with three stars, on a VIP character.
     StageChallengeDialog* openStage()
@@ -128,12 +128,20 @@ TEST_F(AdventureScreenshot, ItemSourcesListedLoadingAndEmpty)
         s.stage = map.stages[i];
         sources.push_back(s);
     }
+    // Only the first stage is open; a closed source's row is dimmed.
+    const char* const closedReason = "a source not yet open is tinted (178, 178, 178) under text (95, 95, 95)";
+    const std::vector<rendertest::LegibilityExcuse> closedRows = {
+        {"Scene/item-source-dialog/Node/ScrollView/Layout/item-source-row-1/row-label",
+         rendertest::LegibilityKind::LowContrast, closedReason},
+        {"Scene/item-source-dialog/Node/ScrollView/Layout/item-source-row-2/row-label",
+         rendertest::LegibilityKind::LowContrast, closedReason}};
     const struct {
         const char* name;
         std::vector<qarn::network::AdventureItemSource> sources;
         bool load;
-    } states[] = {{"item-sources-listed", sources, false}, {"item-sources-loading", {}, true},
-                  {"item-sources-empty", {}, false}};
+        std::vector<rendertest::LegibilityExcuse> excuses;
+    } states[] = {{"item-sources-listed", sources, false, closedRows}, {"item-sources-loading", {}, true, {}},
+                  {"item-sources-empty", {}, false, {}}};
     for (const auto& state : states) {
         auto* dialog = qarn::adventure::ItemSourceDialog::create(client().session().profile, item, state.sources, "",
                                                                  nullptr);
@@ -150,7 +158,7 @@ TEST_F(AdventureScreenshot, ItemSourcesListedLoadingAndEmpty)
             dialog->loadSources();
             ASSERT_TRUE(server().admin().waitForHeld("adventure.item-sources", 1, std::chrono::seconds(10)));
         }
-        expectMatches(state.name);
+        expectMatches(state.name, state.excuses);
         server().admin().releaseHeld("adventure.item-sources");
         ASSERT_TRUE(settle());
         dialog->removeFromParent();

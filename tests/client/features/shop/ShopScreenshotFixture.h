@@ -10,13 +10,14 @@ namespace shoptest {
 
 class ScreenshotTest : public ShopTest {
 protected:
-    void expectMatches(const std::string& name, const std::vector<rendertest::IgnoredRegion>& ignored = {})
+    void expectMatches(const std::string& name, const std::vector<rendertest::IgnoredRegion>& ignored = {},
+                       const std::vector<rendertest::LegibilityExcuse>& excuses = {})
     {
         scene->removeChildByName(qarn::ui::GameNotification::kNodeName);
         harness.step(0.0f);
         rendertest::expectFrameMatchesReference(
             scene, qarn::test::sourceDir() + "/tests/client/features/shop/" + name + "-reference.png",
-            qarn::test::binaryDir() + "/" + name + "-actual.png", true, ignored);
+            qarn::test::binaryDir() + "/" + name + "-actual.png", true, ignored, excuses);
     }
 };
 

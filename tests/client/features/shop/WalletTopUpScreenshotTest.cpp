@@ -92,7 +92,11 @@ TEST_F(TopUpScreenshot, LiveCardWithQr)
     EXPECT_EQ(countdown->getString(), "Còn 00:00");
     now -= 2065.5;
     advance(1.05f);
-    expectMatches("topup-live-card");
+    // The countdown's red and the order card's box under it (its border seen through a brown fill at
+    // alpha 0.78) are both the design's own colours.
+    expectMatches("topup-live-card", {},
+                  {{"qr-countdown-readonly", rendertest::LegibilityKind::LowContrast,
+                    "red (255, 96, 82) on the order card's box of fill (.34, .15, .045, .78) over its border"}});
 }
 
 TEST_F(TopUpScreenshot, QrPreview)

@@ -64,7 +64,8 @@ TEST_F(ZoneTest, ZoneOverlaysMatchTheirReference)
     marquee.attach(bar.root, bar.label, bar.clipWidth);
     marquee.enqueue("  Chúc mừng Lan đạt cấp 50 trong Đấu trường!  ", "Lan");
 
-    auto* area = cocos2d::LayerColor::create(cocos2d::Color4B(250, 240, 220, 255), 420, 64);
+    // White, like the capsule the HUD lays under the preview lines.
+    auto* area = cocos2d::LayerColor::create(cocos2d::Color4B(255, 255, 255, 255), 420, 64);
     area->setPosition(20, 20);
     scene->addChild(area, 20);
     ChatPreviewNodes nodes;
