@@ -1,7 +1,7 @@
 #pragma once
 // What tests steer: faults (and the answers they hold back), realtime pushes and drops, release
 // answers, the minimum client version, token expiry, the server clock and seed of the game rules,
-// and what a character is granted (level, items, pets, currencies, VIP level, a cleared adventure
+// and what a character is granted (level, items, pets and their level, currencies, VIP level, a cleared adventure
 // stage). Reached in-process,
 // or over the "/admin/" endpoint, which answers only a loopback peer that sends the admin token.
 #include "AccountStore.h"
@@ -85,6 +85,11 @@ public:
     // all or none (409 PET_INVENTORY_FULL when the storage has less room). The value: pets of that
     // template held afterwards.
     GrantOutcome grantPets(int64_t characterId, int64_t templateId, int64_t count);
+    // Each pet of the character (or the one of `petId`, when not 0) given the experience up to the
+    // start of `level` (1 up to the data set's top pet level), as the rules add a pet's experience;
+    // a pet already there keeps its level (400 UNKNOWN_PET: no such pet of the character). The value:
+    // the lowest level of those pets afterwards (0 when the character has none).
+    GrantOutcome grantPetLevel(int64_t characterId, int64_t level, int64_t petId = 0);
     // A currency by its profile name (coins, diamonds, clanCoin, arenaCoin, warlordCoin): `amount`
     // more, or with `exactBalance` the balance set to `amount`.
     GrantOutcome grantCurrency(int64_t characterId, const std::string& currency, int64_t amount,

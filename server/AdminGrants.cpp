@@ -1,10 +1,11 @@
-// The admin endpoint's grants to a character: a level, items, pets, currencies, the VIP level and a
+// The admin endpoint's grants to a character: a level, items, pets and their level, currencies, the VIP level and a
 // cleared adventure stage. They go through CharacterState and the stage's own settle, as the rules'
 // own rewards do, so a granted stack, level or clear is one the game could have given.
 #include "AdminControl.h"
 
 #include "JsonUtil.h"
 #include "game/Character.h"
+#include "game/Growth.h"
 #include "game/ServerClock.h"
 #include "handlers/Handler.h"
 #include "handlers/StageClear.h"
@@ -118,6 +119,36 @@ AdminControl::GrantOutcome AdminControl::grantPets(int64_t characterId, int64_t 
             character.addPet(id);
         return tx.integer("SELECT COUNT(*) FROM pets WHERE character_id = ?1 AND template_id = ?2", characterId, id)
             .value_or(0);
+    });
+}
+
+AdminControl::GrantOutcome AdminControl::grantPetLevel(int64_t characterId, int64_t level, int64_t petId)
+{
+    return grant(characterId, [&](db::Transaction& tx, CharacterState&) -> int64_t {
+        if (level < 1 || level > _world.data.growth.petMaxLevel)
+            throw Refusal(400, "INVALID_LEVEL");
+        std::vector<growth::PetRow> pets;
+        if (petId != 0) {
+            const auto pet = growth::readPet(tx, petId);
+            if (!pet || pet->characterId != characterId)
+                throw Refusal(400, "UNKNOWN_PET");
+            pets.push_back(*pet);
+        } else {
+            auto ids = tx.query("SELECT id FROM pets WHERE character_id = ?1 ORDER BY id", characterId);
+            while (ids.next())
+                pets.push_back(*growth::readPet(tx, ids.integer(0)));
+        }
+        int64_t lowest = 0;
+        for (growth::PetRow& pet : pets) {
+            if (pet.level < level) {
+                // The experience still missing to the start of that level, as the rules count it.
+                growth::addPetExp(tx, _world.data, pet,
+                                  growth::petExpTotal(static_cast<int32_t>(level), 0) -
+                                      growth::petExpTotal(pet.level, pet.exp));
+            }
+            lowest = lowest == 0 ? pet.level : std::min<int64_t>(lowest, pet.level);
+        }
+        return lowest;
     });
 }
 
@@ -241,6 +272,16 @@ HttpReply AdminControl::handleGrant(const std::string& path, const rapidjson::Va
         if (!count)
             return HttpReply::error(400, "INVALID_COUNT");
         return reply(grantPets(characterId, *templateId, *count), "count");
+    }
+    if (path == "/admin/characters/pet-level") {
+        // Every pet of the character, or the one of {"petId"}.
+        const auto level = integer("level");
+        const auto petId = integer("petId");
+        if (!level)
+            return HttpReply::error(400, "INVALID_LEVEL");
+        if (petId && *petId <= 0)
+            return HttpReply::error(400, "UNKNOWN_PET");
+        return reply(grantPetLevel(characterId, *level, petId.value_or(0)), "level");
     }
     if (path == "/admin/characters/currency") {
         // {"amount": n} more, or {"balance": n} exactly.

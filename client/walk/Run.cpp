@@ -469,6 +469,19 @@ bool Run::reachItems(LobbyScene* lobby, int32_t templateId, int64_t count)
     return false;
 }
 
+bool Run::reachPetLevel(LobbyScene* lobby, int32_t level)
+{
+    const auto& pets = lobby->profile().pets;
+    if (std::all_of(pets.begin(), pets.end(),
+                    [level](const network::CharacterPet& pet) { return pet.info.level >= level; }))
+        return true;
+    askStandIn("/admin/characters/pet-level",
+               "{\"characterId\":" + std::to_string(lobby->profile().id) + ",\"level\":" + std::to_string(level) + "}",
+               "the pets at level " + std::to_string(level));
+    refreshProfile();
+    return false;
+}
+
 bool Run::closeLevelUpPreview(LobbyScene* lobby)
 {
     if (!lobby->getChildByName(ui::CharacterLevelUpNotifier::kAutoPreviewName))

@@ -122,6 +122,8 @@ public:
     // missing is asked of the admin endpoint and reaches the lobby with a profile refresh.
     bool reachLevel(LobbyScene* lobby, int32_t level);
     bool reachItems(LobbyScene* lobby, int32_t templateId, int64_t count);
+    // Whether each of the character's pets has `level` (asked for the same way when not).
+    bool reachPetLevel(LobbyScene* lobby, int32_t level);
     // The character's profile read again, unless a read is under way; the walk pauses a little after it.
     void refreshProfile();
     // The raised level's preview, closed by a touch outside its panel; whether there was one.

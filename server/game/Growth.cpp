@@ -284,6 +284,20 @@ int64_t petExpTotal(int32_t level, int64_t exp)
     return total;
 }
 
+void addPetExp(db::Transaction& tx, const gamedata::GameData& data, PetRow& pet, int64_t exp)
+{
+    const int32_t top = data.growth.petMaxLevel;
+    int64_t total = pet.exp + exp;
+    while (pet.level < top && total >= petExpForLevel(pet.level)) {
+        total -= petExpForLevel(pet.level);
+        ++pet.level;
+    }
+    if (pet.level >= top)
+        total = std::min(total, petExpForLevel(top));
+    pet.exp = total;
+    tx.exec("UPDATE pets SET level = ?2, exp = ?3 WHERE id = ?1", pet.id, pet.level, pet.exp);
+}
+
 int32_t maxLevelFor(const std::vector<GrowthStep>& steps, int32_t rankId)
 {
     int32_t top = 0;

@@ -51,6 +51,9 @@ std::vector<std::pair<int32_t, int32_t>> socketedGems(db::Transaction& tx, int64
 int64_t petExpForLevel(int32_t level);
 // The experience a pet of this level and exp has taken since level 1.
 int64_t petExpTotal(int32_t level, int64_t exp);
+// Adds experience, levelling up while it reaches the level's need, up to the data set's top level;
+// the pet's row is written.
+void addPetExp(db::Transaction& tx, const gamedata::GameData& data, PetRow& pet, int64_t exp);
 
 // The highest level of a path a pet of this rank may reach.
 int32_t maxLevelFor(const std::vector<gamedata::GrowthStep>& steps, int32_t rankId);

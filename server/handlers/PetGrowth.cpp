@@ -72,21 +72,6 @@ void saveFormation(Call& call, Answer& answer)
     call.addCharacter(answer.reply);
 }
 
-// Adds experience, levelling up while it reaches the level's need, up to the data set's top level.
-void addPetExp(Call& call, PetRow& pet, int64_t exp)
-{
-    const int32_t top = call.data().growth.petMaxLevel;
-    int64_t total = pet.exp + exp;
-    while (pet.level < top && total >= growth::petExpForLevel(pet.level)) {
-        total -= growth::petExpForLevel(pet.level);
-        ++pet.level;
-    }
-    if (pet.level >= top)
-        total = std::min(total, growth::petExpForLevel(top));
-    pet.exp = total;
-    call.tx().exec("UPDATE pets SET level = ?2, exp = ?3 WHERE id = ?1", pet.id, pet.level, pet.exp);
-}
-
 int64_t petExpOf(const gamedata::Item* item)
 {
     return item && item->use && item->use->kind == "petExp" ? item->use->amount : 0;
@@ -328,7 +313,7 @@ void feedPetExp(Call& call, Answer& answer)
         if (quantity < 1 || quantity > 99)
             throw Refusal(400, "INVALID_PAYLOAD");
         me.removeItem(templateId, quantity);
-        addPetExp(call, pet, exp * quantity);
+        growth::addPetExp(call.tx(), call.data(), pet, exp * quantity);
         used = quantity;
     } else if (mode == "pet-exp-auto") {
         const JsonValue* named = call.member("itemTemplateId");
@@ -347,7 +332,7 @@ void feedPetExp(Call& call, Answer& answer)
         for (const auto& [exp, id] : potions) {
             while (pet.level == startLevel && pet.level < call.data().growth.petMaxLevel && me.itemCount(id) > 0) {
                 me.removeItem(id, 1);
-                addPetExp(call, pet, exp);
+                growth::addPetExp(call.tx(), call.data(), pet, exp);
                 ++used;
             }
         }

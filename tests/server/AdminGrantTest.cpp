@@ -1,5 +1,5 @@
-// The admin endpoint's grants to a character (level, items, pets, currencies, VIP level, a cleared
-// adventure stage) and its
+// The admin endpoint's grants to a character (level, items, pets and their level, currencies, VIP
+// level, a cleared adventure stage) and its
 // settlement of a pending top-up order: each works and persists, refuses bad input with a code that
 // names it, and answers nobody without the admin token or off the loopback.
 #include "AccountStore.h"
@@ -120,6 +120,16 @@ protected:
 TEST_F(AdminGrant, EachGrantWorksPersistsAndRefusesBadInput)
 {
     const std::string me = who();
+    // The new character's first pet, and a pet of another player's character.
+    const std::string firstPet = std::to_string(column("SELECT MIN(id) FROM pets WHERE character_id = ?1"));
+    int64_t otherAccount = 0;
+    auto& accounts = server.server().accounts();
+    ASSERT_TRUE(accounts.registerAccount("grant_other", "matkhau!9", "", "", &otherAccount).ok);
+    ASSERT_TRUE(accounts.createCharacter(otherAccount, "Khac", "male").ok);
+    const int64_t otherCharacter = server.admin().characterOfAccount(otherAccount);
+    const std::string otherPet = std::to_string(server.server().database().read([&](qarn::server::db::Transaction& tx) {
+        return tx.integer("SELECT MIN(id) FROM pets WHERE character_id = ?1", otherCharacter).value_or(-1);
+    }));
     constexpr const char* kFirstStage = ",\"mapId\":101,\"stageId\":10101,\"stageModeId\":101011";
     const struct {
         const char* what;
@@ -182,6 +192,36 @@ TEST_F(AdminGrant, EachGrantWorksPersistsAndRefusesBadInput)
          "UNKNOWN_CHARACTER", "SELECT level FROM characters WHERE id = ?1", 13},
         {"level of an unknown user", "/admin/characters/level", "{\"username\":\"nobody_here\",\"level\":5}", 400,
          "UNKNOWN_CHARACTER", "SELECT level FROM characters WHERE id = ?1", 13},
+
+        // The new character's three pets, at the start set's level 3.
+        {"pet level", "/admin/characters/pet-level", "{" + me + ",\"level\":10}", 200, "",
+         "SELECT COUNT(*) FROM pets WHERE character_id = ?1 AND level = 10", 3},
+        {"pet level reached by experience from its start", "/admin/characters/pet-level", "{" + me + ",\"level\":10}",
+         200, "", "SELECT SUM(exp) FROM pets WHERE character_id = ?1", 0},
+        {"one pet's level, by account id", "/admin/characters/pet-level",
+         "{\"accountId\":" + std::to_string(accountId) + ",\"petId\":" + firstPet + ",\"level\":15}", 200, "",
+         "SELECT SUM(level) FROM pets WHERE character_id = ?1", 35},
+        {"a lower pet level keeps the one held", "/admin/characters/pet-level",
+         "{\"username\":\"grant_user\",\"level\":12}", 200, "", "SELECT SUM(level) FROM pets WHERE character_id = ?1",
+         15 + 12 + 12},
+        {"a pet to the top level", "/admin/characters/pet-level",
+         "{" + me + ",\"petId\":" + firstPet + ",\"level\":120}", 200, "",
+         "SELECT MAX(level) * 1000 + MAX(exp) FROM pets WHERE character_id = ?1", 120000},
+        {"pet level above the top", "/admin/characters/pet-level", "{" + me + ",\"level\":121}", 400, "INVALID_LEVEL",
+         "SELECT SUM(level) FROM pets WHERE character_id = ?1", 120 + 12 + 12},
+        {"pet level 0", "/admin/characters/pet-level", "{" + me + ",\"level\":0}", 400, "INVALID_LEVEL",
+         "SELECT SUM(level) FROM pets WHERE character_id = ?1", 120 + 12 + 12},
+        {"pet level missing", "/admin/characters/pet-level", "{" + me + "}", 400, "INVALID_LEVEL",
+         "SELECT SUM(level) FROM pets WHERE character_id = ?1", 120 + 12 + 12},
+        {"a pet of another character", "/admin/characters/pet-level",
+         "{" + me + ",\"petId\":" + otherPet + ",\"level\":30}", 400, "UNKNOWN_PET",
+         "SELECT MAX(level) FROM pets WHERE character_id <> ?1", 3},
+        {"an unknown pet", "/admin/characters/pet-level", "{" + me + ",\"petId\":987654,\"level\":30}", 400,
+         "UNKNOWN_PET", "SELECT SUM(level) FROM pets WHERE character_id = ?1", 120 + 12 + 12},
+        {"a pet id as text", "/admin/characters/pet-level", "{" + me + ",\"petId\":\"" + firstPet + "\",\"level\":30}",
+         400, "UNKNOWN_PET", "SELECT SUM(level) FROM pets WHERE character_id = ?1", 120 + 12 + 12},
+        {"pet level of an unknown character", "/admin/characters/pet-level", "{\"characterId\":987654,\"level\":30}",
+         400, "UNKNOWN_CHARACTER", "SELECT SUM(level) FROM pets WHERE character_id = ?1", 120 + 12 + 12},
 
         {"items", "/admin/characters/items", "{" + me + ",\"templateId\":1001,\"count\":3}", 200, "",
          "SELECT COALESCE(SUM(quantity), 0) FROM items WHERE character_id = ?1 AND template_id = 1001", 3},
@@ -291,6 +331,11 @@ TEST_F(AdminGrant, EachGrantWorksPersistsAndRefusesBadInput)
         EXPECT_EQ(profile["diamonds"].GetInt64(), 40);
         ASSERT_TRUE(profile["pets"].IsArray());
         EXPECT_EQ(profile["pets"].Size(), 50u);
+        int topPets = 0;
+        for (const auto& pet : profile["pets"].GetArray())
+            topPets += pet.HasMember("info") && pet["info"].HasMember("level") && pet["info"]["level"].IsInt() &&
+                pet["info"]["level"].GetInt() == 120;
+        EXPECT_EQ(topPets, 1);
         if (round == 0) {
             ASSERT_TRUE(server.restart());
         }
@@ -340,6 +385,7 @@ TEST_F(AdminGrant, NoGrantWithoutTheTokenOrOffTheLoopback)
         {"/admin/characters/level", "{" + me + ",\"level\":20}"},
         {"/admin/characters/items", "{" + me + ",\"templateId\":1001,\"count\":4}"},
         {"/admin/characters/pets", "{" + me + ",\"templateId\":11102,\"count\":1}"},
+        {"/admin/characters/pet-level", "{" + me + ",\"level\":20}"},
         {"/admin/characters/currency", "{" + me + ",\"currency\":\"coins\",\"balance\":4321}"},
         {"/admin/characters/vip", "{" + me + ",\"vipLevel\":4}"},
         {"/admin/characters/stages", "{" + me + ",\"mapId\":101,\"stageId\":10101,\"stageModeId\":101011,\"stars\":3}"},
@@ -353,10 +399,13 @@ TEST_F(AdminGrant, NoGrantWithoutTheTokenOrOffTheLoopback)
     const int64_t startingLevel = column("SELECT level FROM characters WHERE id = ?1");
     ASSERT_LT(startingLevel, 20);
     const int64_t startingPets = column("SELECT COUNT(*) FROM pets WHERE character_id = ?1");
+    const int64_t startingPetLevel = column("SELECT MAX(level) FROM pets WHERE character_id = ?1");
+    ASSERT_LT(startingPetLevel, 20);
     const auto untouched = [&] {
         EXPECT_EQ(column("SELECT level FROM characters WHERE id = ?1"), startingLevel);
         EXPECT_EQ(column("SELECT COUNT(*) FROM items WHERE character_id = ?1 AND template_id = 1001"), 0);
         EXPECT_EQ(column("SELECT COUNT(*) FROM pets WHERE character_id = ?1"), startingPets);
+        EXPECT_EQ(column("SELECT MAX(level) FROM pets WHERE character_id = ?1"), startingPetLevel);
         EXPECT_NE(column("SELECT coins FROM characters WHERE id = ?1"), 4321);
         EXPECT_EQ(column("SELECT vip_level FROM characters WHERE id = ?1"), 0);
         EXPECT_EQ(column("SELECT COUNT(*) FROM adventure_clears WHERE character_id = ?1"), 0);
@@ -376,6 +425,7 @@ TEST_F(AdminGrant, NoGrantWithoutTheTokenOrOffTheLoopback)
     EXPECT_EQ(column("SELECT level FROM characters WHERE id = ?1"), 20);
     EXPECT_EQ(column("SELECT vip_level FROM characters WHERE id = ?1"), 4);
     EXPECT_EQ(column("SELECT COUNT(*) FROM pets WHERE character_id = ?1"), startingPets + 1);
+    EXPECT_EQ(column("SELECT MIN(level) FROM pets WHERE character_id = ?1"), 20);
     EXPECT_EQ(column("SELECT best_stars FROM adventure_clears WHERE character_id = ?1 AND stage_mode_id = 101011"), 3);
     EXPECT_EQ(orderStatus(code), "paid");
 }

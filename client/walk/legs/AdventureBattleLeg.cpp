@@ -1,8 +1,9 @@
-// The stage dialog of the first stage over the lobby, one sweep of its cleared first row and the
-// reward grid it opens ("adventure-sweep.png"; the first two stages' clears asked of the admin
-// endpoint while the map shows them not cleared); then the adventure opened from the lobby, map 101,
-// its claimable chest claimed, the stage's dialog from its node and the attack, the battle at the
-// highest unlocked speed, and back in the adventure the stage dialog closed ("battle-adventure.png").
+// At level 30, where battles play at their highest speed, the stage dialog of the first stage over
+// the lobby, one sweep of its cleared first row and the reward grid it opens ("adventure-sweep.png";
+// the first two stages' clears asked of the admin endpoint while the map shows them not cleared);
+// then the adventure opened from the lobby, map 101, its claimable chest claimed, the stage's dialog
+// from its node and the attack, the battle at the highest unlocked speed, and back in the adventure
+// the stage dialog closed ("battle-adventure.png").
 #include <algorithm>
 #include <memory>
 
@@ -26,6 +27,7 @@ constexpr int32_t kAdventureLegStage = 10101;
 constexpr int32_t kAdventureLegStageMode = 101011;
 constexpr int32_t kAdventureLegSecondStage = 10102;
 constexpr int32_t kAdventureLegSecondMode = 101021;
+constexpr int32_t kAdventureLegLevel = 30;
 // The stars each of the two clears is asked with: six, past the first chest's five.
 constexpr int32_t kAdventureLegClearStars = 3;
 
@@ -135,6 +137,10 @@ std::vector<Step> adventureBattleSteps()
 {
     auto stage = std::make_shared<StageOverLobby>();
     return {
+        // The level where battles play at their highest speed.
+        custom([](Ctx& ctx) {
+            return !ctx.run.closeLevelUpPreview(ctx.lobby) && ctx.run.reachLevel(ctx.lobby, kAdventureLegLevel);
+        }),
         custom(
             [stage](Ctx& ctx) {
                 if (stage->load == StageOverLobby::Load::None)

@@ -1,6 +1,6 @@
-// Once the character has the arena's level, the arena from the lobby, the first opponent challenged
-// and the fight confirmed through the window, the battle walked to its result, and the arena again
-// with its new rank ("arena.png").
+// Once the character has the arena's level and its pets 40 (so that the fight is won), the arena
+// from the lobby, the first opponent challenged and the fight confirmed through the window, the
+// battle walked to its result, and the arena again with its new rank ("arena.png").
 #include "2d/CCMenuItem.h"
 #include "base/CCConsole.h"
 #include "base/ccUtils.h"
@@ -22,7 +22,7 @@ std::vector<Step> arenaBattleSteps()
     return {
         custom(
             [](Ctx& ctx) {
-                if (!ctx.run.reachLevel(ctx.lobby, 12))
+                if (!ctx.run.reachLevel(ctx.lobby, 12) || !ctx.run.reachPetLevel(ctx.lobby, 40))
                     return false;
                 ctx.lobby->openArenaDialog();
                 cocos2d::log("Scripted run opened the arena from the lobby at level %d", ctx.lobby->profile().level);

@@ -1,5 +1,8 @@
-// The pet screen's upgrade tab from the HUD's launcher, the 1801 card tapped through the window,
+// With the character above its pets' level (a pet at its character's level takes no experience),
+// the pet screen's upgrade tab from the HUD's launcher, the 1801 card tapped through the window,
 // then "pet-upgrade.png" once the use's reply and its bar animation are done.
+#include <algorithm>
+
 #include "2d/CCLabel.h"
 #include "base/CCConsole.h"
 #include "base/ccUtils.h"
@@ -25,7 +28,7 @@ int64_t upgradePetExp(pet::PetDialog* screen) { return screen->selectedPet() ? s
 
 std::vector<Step> petUpgradeSteps()
 {
-    return fromPetScreen({
+    std::vector<Step> steps = fromPetScreen({
         custom([](Ctx& ctx) {
             pet::PetDialog* screen = petScreenOver(ctx.lobby);
             if (!screen || !screen->isVisible())
@@ -52,6 +55,14 @@ std::vector<Step> petUpgradeSteps()
             },
             Then::NextFrame, "pet-upgrade.png"),
     });
+    // First the character above its pets' level.
+    steps.insert(steps.begin(), custom([](Ctx& ctx) {
+                     int32_t highest = 0;
+                     for (const network::CharacterPet& pet : ctx.lobby->profile().pets)
+                         highest = std::max(highest, pet.info.level);
+                     return !ctx.run.closeLevelUpPreview(ctx.lobby) && ctx.run.reachLevel(ctx.lobby, highest + 1);
+                 }));
+    return steps;
 }
 
 } // namespace

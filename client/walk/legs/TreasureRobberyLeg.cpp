@@ -1,7 +1,8 @@
-// At level 18 with a piece of the set held, the challenges hub from its HUD slot, the treasure hunt's
-// card, the set's fragment 370802 tapped, the fragment dialog's rob button, the first opponent's
-// single rob once the list is in, the battle won at the highest speed with a card chosen, then back
-// on the hunt with both robbery dialogs gone ("treasure-robbery.png").
+// At level 18 with a piece of the set held and the pets at 60 (so that the battle is won), the
+// challenges hub from its HUD slot, the treasure hunt's card, the set's fragment 370802 tapped, the
+// fragment dialog's rob button, the first opponent's single rob once the list is in, the battle won
+// at the highest speed with a card chosen, then back on the hunt with both robbery dialogs gone
+// ("treasure-robbery.png").
 #include "base/CCConsole.h"
 #include "base/ccUtils.h"
 #include "core/PlayerDataStore.h"
@@ -44,7 +45,7 @@ std::vector<Step> treasureRobberySteps()
         // A piece of the set held, so that the hunt offers the rest of it to rob.
         custom([](Ctx& ctx) {
             if (ctx.run.closeLevelUpPreview(ctx.lobby) || !ctx.run.reachLevel(ctx.lobby, 18) ||
-                !ctx.run.reachItems(ctx.lobby, 370801, 1))
+                !ctx.run.reachItems(ctx.lobby, 370801, 1) || !ctx.run.reachPetLevel(ctx.lobby, 60))
                 return false;
             if (!tapNamed(ctx.lobby, lobby::hudIconName(lobby::HudRegion::Bottom, "challenge")))
                 return ctx.stop("the lobby has no challenge slot");

@@ -1,6 +1,7 @@
-// At the tower's level its lobby portal (tapped through the window when it is on screen, else its
-// handler, as a tap on it would), the challenge button once the server's state is in, the battle at
-// the highest speed, and "trial-tower-climbed.png" once the reloaded state shows the new floor.
+// At the tower's level, with the pets at 30 (so that the floor is won), its lobby portal (tapped
+// through the window when it is on screen, else its handler, as a tap on it would), the challenge
+// button once the server's state is in, the battle at the highest speed, and
+// "trial-tower-climbed.png" once the reloaded state shows the new floor.
 #include "2d/CCLabel.h"
 #include "2d/CCMenu.h"
 #include "base/CCConsole.h"
@@ -31,7 +32,8 @@ std::vector<Step> trialTowerSteps()
 {
     return {
         custom([](Ctx& ctx) {
-            if (ctx.run.closeLevelUpPreview(ctx.lobby) || !ctx.run.reachLevel(ctx.lobby, 18))
+            if (ctx.run.closeLevelUpPreview(ctx.lobby) || !ctx.run.reachLevel(ctx.lobby, 18) ||
+                !ctx.run.reachPetLevel(ctx.lobby, 30))
                 return false;
             ui::MapPortal* portal = trialTowerPortal(ctx.lobby);
             const cocos2d::Vec2 at = portal ? portal->convertToWorldSpace(cocos2d::Vec2::ZERO) : cocos2d::Vec2::ZERO;

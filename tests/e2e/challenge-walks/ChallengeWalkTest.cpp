@@ -42,30 +42,29 @@ TEST_F(ClientBinary, AScriptedWalkComposesATreasureInTheHuntAndOpensTheTrialTowe
     }
 }
 
-// At level 18 with level-60 pets, the treasure hunt opens from the challenges hub; a fragment of the
-// 3708 set is tapped, its robbery opened and the first guard robbed once; the battle is won at the
-// highest speed and a card chosen; back on the hunt both robbery dialogs are gone, the will is lower
-// and the card the stand-in granted is the player's.
+// At level 18 with level-60 pets (the walk asks the admin endpoint for both), the treasure hunt
+// opens from the challenges hub; a fragment of the 3708 set is tapped, its robbery opened and the
+// first guard robbed once; the battle is won at the highest speed and a card chosen; back on the
+// hunt both robbery dialogs are gone, the will is lower and the card the stand-in granted is the
+// player's.
 TEST_F(ClientBinary, AScriptedWalkRobsAFragmentWinsTheBattleAndChoosesACard)
 {
     std::string log;
     const std::string shots = base + "treasure-robbery/";
-    int status = -1;
-    {
-        HeldRows held(
-            *server, [](qarn::server::db::Transaction& tx) { tx.exec("UPDATE pets SET level = 60 WHERE level < 60"); });
-        status = runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_13", "QARN_SCRIPTED_RUN_TREASURE_ROBBERY=1"});
-    }
+    const int status =
+        runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_13", "QARN_SCRIPTED_RUN_TREASURE_ROBBERY=1"});
     ASSERT_EQ(status, 0) << log;
     EXPECT_EQ(readText(shots + "result.txt"), "treasure-robbery\n");
+    const size_t pets = log.find("Scripted run was granted the pets at level 60");
     const size_t tapped = log.find("Scripted run tapped the hunt's fragment 370802");
     const size_t opened = log.find("Scripted run opened the robbery of fragment 370802");
     const size_t robbed = log.find("Scripted run robs Lính Canh Kho once at will ");
     const size_t played = log.find("Scripted run plays the battle at speed index", robbed);
     const size_t confirmed = log.find("Scripted run confirmed the battle result: victory=1", robbed);
     const size_t back = log.find("Scripted run is back on the treasure hunt: will ");
-    for (size_t at : {tapped, opened, robbed, played, confirmed, back})
+    for (size_t at : {pets, tapped, opened, robbed, played, confirmed, back})
         ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_LT(pets, tapped);
     EXPECT_LT(tapped, opened);
     EXPECT_LT(opened, robbed);
     EXPECT_LT(played, confirmed);
@@ -107,28 +106,27 @@ TEST_F(ClientBinary, AScriptedWalkRobsAFragmentWinsTheBattleAndChoosesACard)
     keepShot(shots, "treasure-robbery.png");
 }
 
-// At the tower's level, with a trained team, the trial tower opens from its lobby portal on the
-// floor reached (none yet); floor 1 is challenged on the stand-in and won at the highest speed, and
-// back in the lobby the tower shows the floor climbed, which the stand-in holds.
+// At the tower's level, with the pets at 30 (the walk asks the admin endpoint for both), the trial
+// tower opens from its lobby portal on the floor reached (none yet); floor 1 is challenged on the
+// stand-in and won at the highest speed, and back in the lobby the tower shows the floor climbed,
+// which the stand-in holds.
 TEST_F(ClientBinary, AScriptedWalkClimbsTheTrialTowerFromItsPortal)
 {
     std::string log;
     const std::string shots = base + "trial-tower/";
-    int status = -1;
-    {
-        HeldRows held(
-            *server, [](qarn::server::db::Transaction& tx) { tx.exec("UPDATE pets SET level = 30 WHERE level < 30"); });
-        status = runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_15", "QARN_SCRIPTED_RUN_TRIAL_TOWER=1"});
-    }
+    const int status =
+        runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_15", "QARN_SCRIPTED_RUN_TRIAL_TOWER=1"});
     ASSERT_EQ(status, 0) << log;
     EXPECT_EQ(readText(shots + "result.txt"), "trial-tower\n");
+    const size_t pets = log.find("Scripted run was granted the pets at level 30");
     const size_t opened = log.find("Scripted run opened the trial tower from its portal at level 18");
     const size_t challenged = log.find("Scripted run challenges the trial tower from Tầng thứ 0");
     const size_t played = log.find("Scripted run plays the battle at speed index");
     const size_t confirmed = log.find("Scripted run confirmed the battle result: victory=1");
     const size_t climbed = log.find("Scripted run sees the trial tower at Tầng thứ 1 after its battle");
-    for (size_t at : {opened, challenged, played, confirmed, climbed})
+    for (size_t at : {pets, opened, challenged, played, confirmed, climbed})
         ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_LT(pets, opened);
     EXPECT_LT(opened, challenged);
     EXPECT_LT(challenged, played);
     EXPECT_LT(played, confirmed);

@@ -38,8 +38,8 @@ TEST_F(EveryFeature, ThePetsFeatures)
 // Growth: an item bought in the shop (and VIP from the profile), the guardian upgraded once, the
 // sword upgraded from the bag, lunch claimed and the day checked in among the activities, the
 // seven-day event's day 1 claimed, two crafts at the alchemy and the quest they make ready claimed
-// (its reward's information first), an experience item fed to a pet (the raised character is above
-// the starting pets' level); at the stand-in's noon, the character at the alchemy's level.
+// (its reward's information first), an experience item fed to a pet (the character, raised to the
+// levels the legs ask for, is above the starting pets' level); at the stand-in's noon.
 TEST_F(EveryFeature, TheGrowthFeatures)
 {
     server->admin().setClock((1770692400LL + 2 * 3600) * 1000, false);
@@ -54,11 +54,7 @@ TEST_F(EveryFeature, TheGrowthFeatures)
                               {"quest-reward", 60, 8.0},
                               {"quest", 60, 8.0},
                               {"pet-upgrade", 60, 8.0}}};
-    std::string log;
-    {
-        RaisedRows raised(*server, 14);
-        log = walk(group, "every_growth");
-    }
+    const std::string log = walk(group, "every_growth");
     expectWalked(group, log);
 }
 } // namespace

@@ -26,16 +26,12 @@ protected:
 
     const CharacterProfile& committed() const { return client->session().profile; }
 
-    // The pets of a seasoned player, straight in the server's rows.
+    // The pets of a seasoned player, given the experience to that level by the admin endpoint.
     void trainPets(int32_t level)
     {
-        const int64_t accountId = account;
-        E2eEnvironment::server()->server().database().write([&](qarn::server::db::Transaction& tx) {
-            tx.exec("UPDATE pets SET level = ?2 WHERE character_id = (SELECT id FROM characters WHERE"
-                    " account_id = ?1)",
-                    accountId, level);
-            return 0;
-        });
+        auto& admin = E2eEnvironment::server()->admin();
+        const auto granted = admin.grantPetLevel(admin.characterOfAccount(account), level);
+        EXPECT_TRUE(granted.ok()) << granted.code;
     }
 
     void setVip(int32_t level)

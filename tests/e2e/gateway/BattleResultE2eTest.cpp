@@ -36,11 +36,7 @@ protected:
         ASSERT_GT(account, 0);
         // A seasoned character whose pets win the early battles.
         const int64_t id = account;
-        E2eEnvironment::server()->server().database().write([&](qarn::server::db::Transaction& tx) {
-            tx.exec("UPDATE pets SET level = 40 WHERE character_id = (SELECT id FROM characters WHERE account_id = ?1)",
-                    id);
-            return 0;
-        });
+        grantCharacterOf(id, [](auto& admin, int64_t character) { return admin.grantPetLevel(character, 40); });
         grantCharacterOf(id, [](auto& admin, int64_t character) { return admin.grantLevel(character, 20); });
         recorder = std::make_shared<PayloadRecorder>(GatewayTransport::current());
         GatewayTransport::install(recorder);

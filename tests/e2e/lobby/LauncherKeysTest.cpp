@@ -598,14 +598,13 @@ const LauncherGate kGates[] = {
 
 class LauncherGates : public LauncherFixture, public ::testing::WithParamInterface<LauncherGate> {
 protected:
-    // The level raised in the stand-in's rows reaches the lobby with a profile refresh, as a level-up's does.
+    // The level granted by the admin endpoint reaches the lobby with a profile refresh, as a level-up's does.
     bool raiseTo(LobbyScene& lobby, int32_t level)
     {
         const int64_t account = lobby.profile().accountId;
-        hometest::HomeEnvironment::server()->server().database().write([&](qarn::server::db::Transaction& tx) {
-            tx.exec("UPDATE characters SET level = ?2 WHERE account_id = ?1", account, level);
-            return 0;
-        });
+        auto& admin = hometest::HomeEnvironment::server()->admin();
+        const auto granted = admin.grantLevel(admin.characterOfAccount(account), level);
+        EXPECT_TRUE(granted.ok()) << granted.code;
         client().refreshCharacterProfile(account, [](bool, const auto&, const auto&) {});
         return stepUntil([&] { return lobby.profile().level == level; }, 60 * 10);
     }

@@ -1,10 +1,6 @@
 // The client program's scripted walks through the pet screens from the lobby, each against a stand-in
 // server of its own: what the player does to their pets through the window, and what the server holds
 // after it. (A program of its own, so that each walk program stays well inside the sanitizer leg's time.)
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 #include "../startup/ClientRunFixture.h"
 
 using namespace clientrun;
@@ -130,45 +126,23 @@ TEST_F(ClientBinary, AScriptedWalkDressesAPetAndActivatesItsFate)
     keepShot(shots, "pet-fates.png");
 }
 
-// The pet screen's upgrade tab from the lobby HUD, on a copy of the data set whose starting pets
-// are of level 1 (below the character's level 3): one experience item card tapped through the
-// window; the card shows one less and the pet's experience rises, as the server holds them.
+// The pet screen's upgrade tab from the lobby HUD, once the character is above its starting pets'
+// level (both start at 3; the walk asks the admin endpoint for level 4): one experience item card
+// tapped through the window; the card shows one less and the pet's experience rises, as the server
+// holds them.
 TEST_F(ClientBinary, AScriptedWalkFeedsAnExperienceItemOnThePetScreen)
 {
-    const std::string data = base + "gamedata/";
-    fs::copy(qarn::test::StandInServer::gameDataDir(), data, fs::copy_options::recursive);
-    rapidjson::Document start;
-    start.Parse(readText(data + "start.json").c_str());
-    ASSERT_TRUE(start.IsObject() && start.HasMember("pets") && start.HasMember("items"));
-    for (auto& pet : start["pets"].GetArray())
-        pet["level"].SetInt(1);
-    bool holds1801 = false;
-    for (const auto& item : start["items"].GetArray())
-        holds1801 = holds1801 || item["templateId"].GetInt() == 1801;
-    ASSERT_TRUE(holds1801) << "the start set holds the smallest experience item";
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    start.Accept(writer);
-    std::ofstream(data + "start.json", std::ios::trunc) << buffer.GetString();
-    qarn::test::StandInServer::Options options;
-    options.contentDir = store;
-    options.gameDataDir = data;
-    server.reset();
-    server = std::make_unique<qarn::test::StandInServer>(options);
-    ASSERT_TRUE(server->start());
-    std::ofstream(base + "network_config.json", std::ios::trunc) << R"({"serverBaseUrl": ")" << server->baseUrl()
-                                                                  << R"("})";
-    std::string error;
-    ASSERT_TRUE(buildPackage(&error)) << error;
-
     std::string log;
     const std::string shots = base + "pet-upgrade/";
     ASSERT_EQ(runClient(shots, &log, {"QARN_SCRIPTED_RUN_ACCOUNT=walker_15", "QARN_SCRIPTED_RUN_PET_UPGRADE=1"}), 0)
         << log;
     EXPECT_EQ(readText(shots + "result.txt"), "pet-upgrade\n");
+    const size_t raised = log.find("Scripted run was granted level 4\n");
     const size_t opened = log.find("Scripted run opened the pet upgrade tab: pet ");
     const size_t fed = log.find("Scripted run fed pet ");
+    ASSERT_NE(raised, std::string::npos) << log;
     ASSERT_NE(opened, std::string::npos) << log;
+    EXPECT_LT(raised, opened);
     ASSERT_NE(fed, std::string::npos) << log;
     EXPECT_LT(opened, fed);
     long long pet = 0, expBefore = -1, expAfter = -1;

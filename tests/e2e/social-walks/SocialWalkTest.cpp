@@ -85,23 +85,20 @@ TEST_F(ClientBinary, AScriptedMonumentVisitClaimsAChestAndInspectsAnOpponent)
         fs::copy_file(shots + shot, kept + shot, fs::copy_options::overwrite_existing, ignored);
 }
 
-// The arena from the lobby's launcher: the character raised to level 12 (and its pets to 40, so
-// that the fight can be won) in the stand-in's rows while the client runs, the first opponent
-// challenged and the fight confirmed through the window, the battle played at the highest speed,
-// and the arena shown again with the rank the win took.
+// The arena from the lobby's launcher: the character at level 12 and its pets at 40 (so that the
+// fight can be won), which the walk asks the admin endpoint for, the first opponent challenged and
+// the fight confirmed through the window, the battle played at the highest speed, and the arena
+// shown again with the rank the win took.
 TEST_F(ClientBinary, AScriptedArenaFightGoesFromTheLauncherThroughTheBattleBackToTheArena)
 {
     std::string log;
     const std::string shots = base + "arena/";
-    int status = -1;
-    {
-        RaisedRows raised(*server, 12, 40);
-        status = runClient(shots, &log,
-                           {"QARN_SCRIPTED_RUN_ACCOUNT=walker_04", "QARN_SCRIPTED_RUN_ARENA_BATTLE=1",
-                            "QARN_SCRIPTED_RUN_SECONDS=400"});
-    }
+    const int status = runClient(
+        shots, &log,
+        {"QARN_SCRIPTED_RUN_ACCOUNT=walker_04", "QARN_SCRIPTED_RUN_ARENA_BATTLE=1", "QARN_SCRIPTED_RUN_SECONDS=400"});
     ASSERT_EQ(status, 0) << log;
     EXPECT_EQ(readText(shots + "result.txt"), "arena-battle\n");
+    const size_t pets = log.find("Scripted run was granted the pets at level 40");
     const size_t opened = log.find("Scripted run opened the arena from the lobby at level 12");
     const size_t challenged = log.find("Scripted run challenged ");
     const size_t fight = log.find("Scripted run confirmed the fight");
@@ -109,8 +106,9 @@ TEST_F(ClientBinary, AScriptedArenaFightGoesFromTheLauncherThroughTheBattleBackT
     const size_t confirmed = log.find("Scripted run confirmed the battle result: victory=1");
     const size_t back = log.find("Scripted run is back in the arena after the battle");
     const size_t rank = log.find("Scripted run sees the arena at rank 20 (was 21)");
-    for (size_t at : {opened, challenged, fight, speed, confirmed, back, rank})
+    for (size_t at : {pets, opened, challenged, fight, speed, confirmed, back, rank})
         ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_LT(pets, opened);
     EXPECT_LT(opened, challenged);
     EXPECT_LT(challenged, fight);
     EXPECT_LT(fight, speed);

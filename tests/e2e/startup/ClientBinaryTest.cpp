@@ -173,12 +173,13 @@ TEST_F(ClientBinary, AScriptedWalkInTheLobbyWalksTheCharacterToTheTappedPoint)
     fs::copy_file(shots + "enchant.png", kept + "enchant.png", fs::copy_options::overwrite_existing, ignored);
 }
 
-// From the lobby: the stage dialog of the first stage, which the walk asks the admin endpoint to
-// clear with three stars (and the second stage after it), swept once with the stand-in's rewards in the grid; then the adventure opened from the
-// lobby, map 101 (six stars held, so its first chest is claimable) with that chest claimed, the
-// stage's dialog from its node and its attack: the loading scene, the replay, the result dialog
-// confirmed through the window, the battle settled and finished at the server, and the way back to
-// the adventure scene, which shows the map's stars again.
+// From the lobby at level 30, where battles play at their highest speed (the walk asks the admin
+// endpoint for it): the stage dialog of the first stage, which the walk asks the admin endpoint to
+// clear with three stars (and the second stage after it), swept once with the stand-in's rewards in
+// the grid; then the adventure opened from the lobby, map 101 (six stars held, so its first chest is
+// claimable) with that chest claimed, the stage's dialog from its node and its attack: the loading
+// scene, the replay, the result dialog confirmed through the window, the battle settled and finished
+// at the server, and the way back to the adventure scene, which shows the map's stars again.
 TEST_F(ClientBinary, AScriptedAdventureBattleGoesFromTheAdventureThroughTheResultBackToTheAdventure)
 {
     std::string log;
@@ -190,8 +191,11 @@ TEST_F(ClientBinary, AScriptedAdventureBattleGoesFromTheAdventureThroughTheResul
     // The two clears, asked of the admin endpoint in stage order and settled as won battles are.
     const size_t firstClear = log.find("Scripted run was granted a clear of stage 10101 to sweep");
     const size_t secondClear = log.find("Scripted run was granted a clear of stage 10102 to sweep");
+    const size_t level = log.find("Scripted run was granted level 30");
+    ASSERT_NE(level, std::string::npos) << log;
     ASSERT_NE(firstClear, std::string::npos) << log;
     ASSERT_NE(secondClear, std::string::npos) << log;
+    EXPECT_LT(level, firstClear);
     EXPECT_LT(firstClear, secondClear);
     EXPECT_EQ(readText(shots + "result.txt"), "adventure-battle\n");
     // The grid shows what one sweep of the mode grants in the data set.
@@ -205,7 +209,7 @@ TEST_F(ClientBinary, AScriptedAdventureBattleGoesFromTheAdventureThroughTheResul
               2)
         << "the sweep's run and the battle's";
     const size_t started = log.find("Scripted run started the adventure battle");
-    const size_t speed = log.find("Scripted run plays the battle at speed index");
+    const size_t speed = log.find("Scripted run plays the battle at speed index 2");
     const size_t opened = log.find("Scripted run opened the slice game");
     const size_t cut = log.find("Scripted run cut ");
     const size_t resolved = log.find("battle special resolve success");

@@ -9,17 +9,13 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "AccountStore.h"
@@ -230,46 +226,6 @@ protected:
         *log = readText(logPath);
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
-
-    // While alive, applies `hold` to the stand-in's rows every 50 ms, so that a character the running
-    // client creates gets what the test gives it.
-    class HeldRows {
-    public:
-        HeldRows(qarn::test::StandInServer& server, std::function<void(qarn::server::db::Transaction&)> hold)
-            : _thread([this, &server, hold = std::move(hold)] {
-                while (_running) {
-                    server.server().database().write([&](qarn::server::db::Transaction& tx) {
-                        hold(tx);
-                        return 0;
-                    });
-                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                }
-            })
-        {
-        }
-        ~HeldRows()
-        {
-            _running = false;
-            _thread.join();
-        }
-
-    private:
-        std::atomic<bool> _running{true};
-        std::thread _thread;
-    };
-
-    // Every character below `level` raised to it (and its pets below `petLevel`).
-    class RaisedRows : public HeldRows {
-    public:
-        RaisedRows(qarn::test::StandInServer& server, int level, int petLevel = 0)
-            : HeldRows(server, [level, petLevel](qarn::server::db::Transaction& tx) {
-                tx.exec("UPDATE characters SET level = ?1 WHERE level < ?1", level);
-                if (petLevel > 0)
-                    tx.exec("UPDATE pets SET level = ?1 WHERE level < ?1", petLevel);
-            })
-        {
-        }
-    };
 
     // One integer the stand-in holds for the walk's account (?1 in `sql`, then `more`), or -1.
     template <typename... More>

@@ -9,8 +9,8 @@ namespace {
 // The battles: the first stage swept and then fought from the adventure map, back on the map after
 // the result; the first place's monument with a chest claimed and an opponent inspected; an arena
 // fight won and the arena again at its new rank. At level 30, where the battles play at their
-// highest speed, with the pets at 40 (so that the fights are won); the walk asks the admin endpoint
-// to clear the first two stages.
+// highest speed, with the pets at 40 for the arena (so that its fight is won); the walk asks the
+// admin endpoint for both, and to clear the first two stages.
 TEST_F(EveryFeature, TheBattleFeatures)
 {
     const FeatureGroup group{"battles",
@@ -18,11 +18,7 @@ TEST_F(EveryFeature, TheBattleFeatures)
                              {{"battle-adventure", 60, 8.0}, {"monument", 60, 8.0}, {"arena", 60, 8.0}},
                              // Two battles played out.
                              240};
-    std::string log;
-    {
-        RaisedRows raised(*server, 30, 40);
-        log = walk(group, "every_battles");
-    }
+    const std::string log = walk(group, "every_battles");
     expectWalked(group, log);
 }
 

@@ -41,14 +41,7 @@ TEST_F(EveryFeature, ThePlayersFeatures)
                               {"trial-tower-climbed", 60, 8.0}},
                              // Two battles played out.
                              240};
-    std::string log;
-    {
-        HeldRows held(*server, [](qarn::server::db::Transaction& tx) {
-            tx.exec("UPDATE pets SET level = 60 WHERE level < 60 AND character_id IN"
-                    " (SELECT character_id FROM treasure_sets_opened WHERE treasure_id = 3708)");
-        });
-        log = walk(group, "every_players");
-    }
+    const std::string log = walk(group, "every_players");
     expectWalked(group, log);
 }
 
