@@ -1,7 +1,7 @@
 // The stand-in under 20 players for 10 s, each drawing its feature actions in a seeded order,
 // SIGKILLed and started again half way: no acknowledged write is lost or applied twice, every
 // account's purses, items and pets add up to its acknowledged actions, and no answered request
-// waited longer than 2 s. (200 x 60 s: bench/LoadRunBench.cpp.)
+// waited longer than 2 s. (200 x 60 s: bench/LoadRunBench.cpp.) The same with bags nearly full.
 #include <gtest/gtest.h>
 
 #include "LoadRun.h"
@@ -39,6 +39,32 @@ TEST(LoadRun, TwentyPlayersAcrossAKillLoseNothingAndDoubleNothing)
     RecordProperty("resent", static_cast<int>(result.resent));
     RecordProperty("p50_ms", std::to_string(result.percentile(50)));
     RecordProperty("p99_ms", std::to_string(result.percentile(99)));
+}
+
+// Bags with 3 free slots at the start: a player sells what it forged or got once a bag is nearly
+// full, and forges on; what a full bag refuses changes nothing, and every account still adds up.
+TEST(LoadRun, TwentyPlayersWithNearlyFullBagsSellToMakeRoomAndStillAddUp)
+{
+    load::Options options;
+    options.clients = 20;
+    options.length = std::chrono::seconds(10);
+    options.seed = 20261229;
+    options.bagRoom = 3;
+    const load::Result result = load::run(options);
+    ASSERT_EQ(result.failure, "");
+    EXPECT_EQ(result.mismatchedAccounts, 0) << result.firstMismatch;
+    EXPECT_EQ(result.unreadReplies, 0);
+    EXPECT_EQ(result.lost(), 0);
+    EXPECT_EQ(result.doubles(), 0);
+    ASSERT_EQ(result.byKind.count("forge_craft"), 1u);
+    ASSERT_EQ(result.byKind.count("item_sell"), 1u);
+    const load::Tally& forged = result.byKind.at("forge_craft");
+    // More pieces forged than the bags had room for: the sales made the room, and made it before
+    // a forge met a full bag.
+    EXPECT_GT(forged.acknowledged, 3 * options.clients);
+    EXPECT_EQ(forged.refused, 0);
+    EXPECT_GT(result.byKind.at("item_sell").acknowledged, 0);
+    EXPECT_EQ(result.byKind.at("item_sell").refused, 0);
 }
 
 } // namespace
