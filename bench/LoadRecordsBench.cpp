@@ -3,8 +3,9 @@
 // bytes those answers held, minute by minute. Request records and finished battle rooms are kept
 // per account up to a bound, so the size levels off. A write's answer holds the whole character,
 // so the players keep their bags as a player does, within the data set's room: now and then they
-// sell a piece they forged or got in the run, and sell before anything else once a bag is nearly
-// full; the mean answer then keeps its size through the run (KB/answer). The bags and the pets
+// sell a piece they forged or got in the run, and sell before anything else once a bag holds more
+// than a few such pieces or is nearly full; past the first minute, while fresh characters fill
+// their bags and draw pets, the mean answer keeps its size (KB/answer). The bags and the pets
 // per player at the end go to the output beside the table of the minutes and the battle rooms
 // left. The run fails when an account does not add up. Run by hand (the smoke run takes a few
 // seconds):

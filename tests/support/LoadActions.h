@@ -4,7 +4,8 @@
 // it keeps: what an acknowledged action added to or took from the account, from the game data's
 // prices and, where the server draws the outcome, from what the reply states. A refused action
 // changes nothing in the books. The bags keep the data set's room: a player sells now and then
-// what it forged or got in the run, and before anything else once a bag is nearly full.
+// what it forged or got in the run, and before anything else once a bag holds more than a few
+// such rows or is nearly full.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -219,6 +220,9 @@ struct Bag {
 
 // The free slots a player keeps in a bag: more than any one action adds to it.
 constexpr int64_t kRoomKept = 5;
+// The rows of what the run brought that a player lets a bag hold before it sells; the answers
+// hold the whole character, so this is what keeps them the same size from minute to minute.
+constexpr size_t kPiecesKept = 4;
 
 struct MailBook {
     int64_t id = 0;
@@ -270,11 +274,13 @@ struct Seat {
     std::vector<Bag> bags; // as the last answer that held the character showed them; empty: unknown
 };
 
-// A bag whose free slots are down to what the player keeps, and that holds something to sell.
+// A bag that holds more of what the run brought than the player keeps, or whose free slots are
+// down to what it keeps and that holds something to sell.
 inline const Bag* crowdedBag(const Seat& seat)
 {
     for (const Bag& bag : seat.bags)
-        if (bag.slots > 0 && bag.used + kRoomKept >= bag.slots && !bag.sellable.empty())
+        if (bag.sellable.size() > kPiecesKept ||
+            (bag.slots > 0 && bag.used + kRoomKept >= bag.slots && !bag.sellable.empty()))
             return &bag;
     return nullptr;
 }

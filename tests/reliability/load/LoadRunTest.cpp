@@ -67,5 +67,45 @@ TEST(LoadRun, TwentyPlayersWithNearlyFullBagsSellToMakeRoomAndStillAddUp)
     EXPECT_EQ(result.byKind.at("item_sell").refused, 0);
 }
 
+// A player's next action by what its bags hold: a sale comes first in a bag crowded with what the
+// run brought or nearly full with something to sell, and a drawn sale with nothing to sell only
+// looks at the bags.
+TEST(LoadRun, APlayerSellsFirstWhenABagIsCrowdedAndLooksWhenThereIsNothingToSell)
+{
+    struct Case {
+        const char* name;
+        int64_t used;
+        int64_t slots;
+        size_t sellable;
+        load::Kind drawn;
+        load::Kind taken;
+    };
+    const size_t kept = load::kPiecesKept;
+    const int64_t room = load::kRoomKept;
+    const Case cases[] = {
+        {"roomy, a forge drawn", 10, 100, 1, load::Kind::ForgeCraft, load::Kind::ForgeCraft},
+        {"roomy, a sale drawn", 10, 100, 1, load::Kind::ItemSell, load::Kind::ItemSell},
+        {"roomy, nothing to sell", 10, 100, 0, load::Kind::ItemSell, load::Kind::Profile},
+        {"as many of the run's rows as are kept", 10, 100, kept, load::Kind::ShopPurchase, load::Kind::ShopPurchase},
+        {"more of the run's rows than are kept", 10, 100, kept + 1, load::Kind::ShopPurchase, load::Kind::ItemSell},
+        {"nearly full", 100 - room, 100, 1, load::Kind::BallDraw, load::Kind::ItemSell},
+        {"one slot more than kept free", 99 - room, 100, 1, load::Kind::BallDraw, load::Kind::BallDraw},
+        {"full of what it held at the start", 100, 100, 0, load::Kind::ForgeCraft, load::Kind::ForgeCraft},
+    };
+    for (const Case& c : cases) {
+        load::Seat seat;
+        load::Bag bag;
+        bag.type = "equipment";
+        bag.used = c.used;
+        bag.slots = c.slots;
+        for (size_t i = 0; i < c.sellable; ++i)
+            bag.sellable.push_back({static_cast<int64_t>(100 + i), 2101, 1});
+        seat.bags = {load::Bag{"props", 5, 100, {}}, bag};
+        EXPECT_EQ(load::nextKind(c.drawn, seat), c.taken) << c.name;
+        const load::BagPiece* piece = load::pieceToSell(seat);
+        EXPECT_EQ(piece ? piece->id : 0, c.sellable ? 100 : 0) << c.name << ": the oldest row is sold";
+    }
+}
+
 } // namespace
 } // namespace qarn::test
