@@ -311,14 +311,14 @@ inline Kind nextKind(Kind drawn, const Seat& seat)
     return drawn;
 }
 
-// The bags of a character object as an answer holds it (false: it lists none).
-inline bool readBags(const rapidjson::Value& character, Seat& seat, const gamedata::GameData& data)
+// The bags of a character object as an answer holds it; one that lists none leaves them be.
+inline void readBags(const rapidjson::Value& character, Seat& seat, const gamedata::GameData& data)
 {
     if (!character.IsObject())
-        return false;
+        return;
     const auto inventories = character.FindMember("inventories");
     if (inventories == character.MemberEnd() || !inventories->value.IsArray())
-        return false;
+        return;
     seat.bags.clear();
     for (const auto& listed : inventories->value.GetArray()) {
         if (!listed.IsObject() || !listed.HasMember("items") || !listed["items"].IsArray())
@@ -343,7 +343,6 @@ inline bool readBags(const rapidjson::Value& character, Seat& seat, const gameda
         }
         seat.bags.push_back(bag);
     }
-    return true;
 }
 
 struct Request {
