@@ -1,12 +1,14 @@
 // The stand-in under 200 players doing their mixed feature actions for 5 minutes, no kill: the
 // size of the database file and of its write-ahead log, the requests answered per second, and the
 // bytes those answers held, minute by minute. Request records and finished battle rooms are kept
-// per account up to a bound, so the size levels off. The rate of requests alone does not hold: a
-// write's answer holds the whole character, and the players' bags fill with the pieces they forge,
-// so the mean answer grows through the run and each request costs the stand-in and its client more.
-// The answers' kilobytes per second are what holds (kb_last_over_first beside last_over_first). A
-// table of the minutes goes to the output, and the battle rooms left at the end. The run fails
-// when an account does not add up. Run by hand (the smoke run takes a few seconds):
+// per account up to a bound, so the size levels off. A write's answer holds the whole character,
+// so the players keep their bags as a player does, within the data set's room: now and then they
+// sell a piece they forged or got in the run, and sell before anything else once a bag holds more
+// than a few such pieces or is nearly full; past the first minute, while fresh characters fill
+// their bags and draw pets, the mean answer keeps its size (KB/answer). The bags and the pets
+// per player at the end go to the output beside the table of the minutes and the battle rooms
+// left. The run fails when an account does not add up. Run by hand (the smoke run takes a few
+// seconds):
 //   taskset -c 2-14 qarn-bench --benchmark_filter=LoadRecords
 #include <benchmark/benchmark.h>
 
@@ -72,7 +74,12 @@ void BM_LoadRecordsFiveMinutesDatabaseSizeAndRatePerMinute(benchmark::State& sta
     // Battle rooms are kept while a reader needs them: a few per player, however long the run.
     std::printf("battle rooms at the end: %lld for %d players\n", static_cast<long long>(run.battleRooms),
                 options.clients);
+    std::printf("at the end, per player: %.1f pets;", run.pets);
+    for (const auto& [bag, rows] : run.bagRows)
+        std::printf(" %s %.1f", bag.c_str(), rows);
+    std::printf(" rows in the bags\n");
     std::fflush(stdout);
+    state.counters["pets"] = run.pets;
     state.counters["battle_rooms"] = static_cast<double>(run.battleRooms);
     state.counters["clients"] = options.clients;
     state.counters["last_over_first"] = first > 0 ? last / first : 0;

@@ -3,11 +3,14 @@
 // (built the client's way, plus the request id the gateway applies a write once by) and the books
 // it keeps: what an acknowledged action added to or took from the account, from the game data's
 // prices and, where the server draws the outcome, from what the reply states. A refused action
-// changes nothing in the books.
+// changes nothing in the books. The bags keep the data set's room: a player sells now and then
+// what it forged or got in the run, and before anything else once a bag holds more than a few
+// such rows or is nearly full.
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -79,6 +82,7 @@ enum class Kind {
     StageBattle,
     ArenaChallenge,
     FriendAsk,
+    ItemSell,
     Profile,
     Leaderboard,
     MailList,
@@ -112,6 +116,7 @@ inline const std::array<KindInfo, kKinds>& kinds()
         {"stage_battle", "adventure.battle.finish", true},
         {"arena", "arena.battle.finish", true},
         {"friend_ask", "friends.execute", true},
+        {"item_sell", "item.sell", true},
         {"profile", "character.profile", false},
         {"leaderboard", "leaderboard.get", false},
         {"mail_list", "mail.state", false},
@@ -199,6 +204,26 @@ struct Prices {
     }
 };
 
+// A row in a bag, as the character in an answer lists it.
+struct BagPiece {
+    int64_t id = 0;
+    int32_t templateId = 0;
+    int64_t quantity = 0;
+};
+
+struct Bag {
+    std::string type;
+    int64_t used = 0; // rows in the bag (worn pieces are not)
+    int64_t slots = 0;
+    std::vector<BagPiece> sellable; // rows the run brought that fetch coins, oldest first
+};
+
+// The free slots a player keeps in a bag: more than any one action adds to it.
+constexpr int64_t kRoomKept = 5;
+// The rows of what the run brought that a player lets a bag hold before it sells; the answers
+// hold the whole character, so this is what keeps them the same size from minute to minute.
+constexpr size_t kPiecesKept = 4;
+
 struct MailBook {
     int64_t id = 0;
     std::vector<gamedata::Reward> rewards;
@@ -245,7 +270,80 @@ struct Seat {
     };
     std::vector<Activity> activities; // claimable (the lunch window, online time, the check-in milestones)
     bool activitiesKnown = false;
+    std::set<int64_t> startingItems; // rows held before the run (the tools the actions spend): kept
+    std::vector<Bag> bags; // as the last answer that held the character showed them; empty: unknown
 };
+
+// A bag that holds more of what the run brought than the player keeps, or whose free slots are
+// down to what it keeps and that holds something to sell.
+inline const Bag* crowdedBag(const Seat& seat)
+{
+    for (const Bag& bag : seat.bags)
+        if (bag.sellable.size() > kPiecesKept ||
+            (bag.slots > 0 && bag.used + kRoomKept >= bag.slots && !bag.sellable.empty()))
+            return &bag;
+    return nullptr;
+}
+
+// What a sale sells: the oldest row of a crowded bag, else of the bag with the most to sell.
+inline const BagPiece* pieceToSell(const Seat& seat, std::string* bagType = nullptr)
+{
+    const Bag* from = crowdedBag(seat);
+    if (!from)
+        for (const Bag& bag : seat.bags)
+            if (!bag.sellable.empty() && (!from || bag.sellable.size() > from->sellable.size()))
+                from = &bag;
+    if (!from)
+        return nullptr;
+    if (bagType)
+        *bagType = from->type;
+    return &from->sellable.front();
+}
+
+// The action a player takes after drawing `drawn`: room first in a crowded bag; a sale with
+// nothing to sell only opens the bag (the character's profile).
+inline Kind nextKind(Kind drawn, const Seat& seat)
+{
+    if (crowdedBag(seat))
+        return Kind::ItemSell;
+    if (drawn == Kind::ItemSell && !pieceToSell(seat))
+        return Kind::Profile;
+    return drawn;
+}
+
+// The bags of a character object as an answer holds it; one that lists none leaves them be.
+inline void readBags(const rapidjson::Value& character, Seat& seat, const gamedata::GameData& data)
+{
+    if (!character.IsObject())
+        return;
+    const auto inventories = character.FindMember("inventories");
+    if (inventories == character.MemberEnd() || !inventories->value.IsArray())
+        return;
+    seat.bags.clear();
+    for (const auto& listed : inventories->value.GetArray()) {
+        if (!listed.IsObject() || !listed.HasMember("items") || !listed["items"].IsArray())
+            continue;
+        Bag bag;
+        const auto type = listed.FindMember("type");
+        bag.type = type != listed.MemberEnd() && type->value.IsString() ? type->value.GetString() : "";
+        const auto slots = listed.FindMember("maxSlots");
+        bag.slots = slots != listed.MemberEnd() && slots->value.IsInt64() ? slots->value.GetInt64() : 0;
+        for (const auto& row : listed["items"].GetArray()) {
+            if (!row.IsObject() || !row.HasMember("petId") || !row["petId"].IsInt64() || row["petId"].GetInt64() != 0)
+                continue;
+            ++bag.used;
+            BagPiece piece;
+            piece.id = row.HasMember("id") && row["id"].IsInt64() ? row["id"].GetInt64() : 0;
+            piece.templateId =
+                row.HasMember("templateId") && row["templateId"].IsInt() ? row["templateId"].GetInt() : 0;
+            piece.quantity = row.HasMember("quantity") && row["quantity"].IsInt64() ? row["quantity"].GetInt64() : 0;
+            const gamedata::Item* item = data.item(piece.templateId);
+            if (item && item->sellPrice > 0 && piece.quantity > 0 && !seat.startingItems.count(piece.id))
+                bag.sellable.push_back(piece);
+        }
+        seat.bags.push_back(bag);
+    }
+}
 
 struct Request {
     std::string address;
@@ -448,6 +546,22 @@ inline Request requestFor(Kind kind, const Seat& seat, const Prices& prices, uin
             payload.text("requestId", id);
         return {"friends.execute", payload.finish(), known};
     }
+    case Kind::ItemSell: {
+        std::string bag;
+        const BagPiece* piece = pieceToSell(seat, &bag);
+        if (!piece) // nothing to sell: the bag is looked at
+            return {"character.profile", network::PayloadBuilder().integer("accountId", account).finish(), false};
+        network::PayloadBuilder payload;
+        payload.integer("accountId", account)
+            .text("accessToken", seat.player.token)
+            .text("bagType", bag)
+            .integer("itemTemplateId", piece->templateId)
+            .integer("itemId", piece->id)
+            .integer("quantity", piece->quantity)
+            .integer("expectedQuantity", piece->quantity)
+            .text("requestId", id);
+        return {"item.sell", payload.finish()};
+    }
     case Kind::Profile: return {"character.profile", network::PayloadBuilder().integer("accountId", account).finish()};
     case Kind::Leaderboard:
         return {"leaderboard.get", network::PayloadBuilder()
@@ -504,6 +618,16 @@ inline bool settle(Kind kind, const Request& request, Seat& seat, const Prices& 
     rapidjson::Document doc;
     const bool ok = status == 200;
     const bool readable = parsed(body, doc);
+    // The piece a sale named, before the answer shows the bags without it.
+    const BagPiece* named = kind == Kind::ItemSell && request.acts ? pieceToSell(seat) : nullptr;
+    const BagPiece sold = named ? *named : BagPiece();
+    if (ok && readable) {
+        const auto character = doc.FindMember("character");
+        if (character != doc.MemberEnd())
+            readBags(character->value, seat, *prices.data);
+        else if (request.address == "character.profile")
+            readBags(doc, seat, *prices.data);
+    }
     if ((kind == Kind::CheckInClaim || kind == Kind::ActivityClaim) && !request.acts) {
         seat.checkInDays.clear();
         seat.activities.clear();
@@ -609,6 +733,9 @@ inline bool settle(Kind kind, const Request& request, Seat& seat, const Prices& 
             seat.checkInDate.clear();
         if (kind == Kind::ActivityClaim)
             seat.activitiesKnown = false;
+        // The bag moved on from what the player saw: look at it again before selling.
+        if (kind == Kind::ItemSell)
+            seat.bags.clear();
         return true;
     }
     if (!info(kind).writes || !request.acts)
@@ -735,6 +862,14 @@ inline bool settle(Kind kind, const Request& request, Seat& seat, const Prices& 
         arena.battleId.clear();
         arena.offerId.clear(); // the ranks may have moved: a new offer
         return outcome == "Win" || outcome == "Loss" || outcome == "Draw";
+    }
+    case Kind::ItemSell: {
+        const gamedata::Item* item = prices.data->item(sold.templateId);
+        if (!item || sold.quantity <= 0)
+            return false;
+        held.items[sold.templateId] -= sold.quantity;
+        held.coins += item->sellPrice * sold.quantity;
+        return integerOf(doc, "coinsEarned", -1) == item->sellPrice * sold.quantity;
     }
     case Kind::EquipmentUpgrade:
         held.coins -= prices.data->growth.upgradeCoinsPerLevel * seat.equipmentLevel;

@@ -43,6 +43,9 @@ struct Options {
     bool emptyHandler = false;
     // Above 0: the answered requests and the size of the state files, every so often (Result::samples).
     std::chrono::milliseconds sampleEvery{0};
+    // 0 or more: every bag has this many free slots at the start (a player whose bags are nearly
+    // full); below 0 the bags have the data set's room.
+    int bagRoom = -1;
 };
 
 // What the run had done by a moment of it: requests answered since the start, the bytes of their
@@ -98,6 +101,9 @@ struct Result {
     double seconds = 0;
     std::vector<Sample> samples; // with Options::sampleEvery
     int64_t battleRooms = -1; // the rows of battle_rooms at the end
+    // At the end, per player on the mean: the rows in each bag (worn pieces aside) and the pets.
+    std::map<std::string, double> bagRows;
+    double pets = 0;
 
     double percentile(int p) const
     {
@@ -187,12 +193,12 @@ inline Holdings holdingsOf(server::db::Transaction& tx, int64_t accountId)
     return held;
 }
 
-// What every account gets before the run: purses, bag room, what the actions spend, a pet to feed
-// and mails with attachments; then the books start from what the database holds.
-inline void grantUpFront(server::db::Transaction& tx, std::vector<Seat>& seats, Prices& prices)
+// What every account gets before the run: purses, what the actions spend, a pet to feed and mails
+// with attachments; then the books start from what the database holds. The bags keep the data
+// set's room, which the players' sales keep them within.
+inline void grantUpFront(server::db::Transaction& tx, std::vector<Seat>& seats, Prices& prices, int bagRoom)
 {
     tx.exec("UPDATE characters SET coins = ?1, diamonds = ?2", kStartingCoins, kStartingDiamonds);
-    tx.exec("UPDATE bags SET max_slots = 1000000");
     // A level the equipment can climb to, and the stages' stars the guardian's steps ask for.
     tx.exec("UPDATE characters SET level = ?1", kCharacterLevel);
     // Stamina for every stage battle the run starts.
@@ -250,6 +256,18 @@ inline void grantUpFront(server::db::Transaction& tx, std::vector<Seat>& seats, 
         seat.guardianMaturity = static_cast<int32_t>(
             tx.integer("SELECT maturity FROM guardians WHERE character_id = ?1", character).value_or(1));
         seat.held = holdingsOf(tx, seat.player.accountId);
+        std::map<std::string, int64_t> used;
+        auto held = tx.query("SELECT id, template_id, pet_id IS NULL FROM items WHERE character_id = ?1", character);
+        while (held.next()) {
+            seat.startingItems.insert(held.integer(0));
+            const gamedata::Item* item = prices.data->item(static_cast<int32_t>(held.integer(1)));
+            if (item && held.integer(2))
+                ++used[item->bag];
+        }
+        if (bagRoom >= 0)
+            for (const auto& entry : prices.data->start.bagSlots)
+                tx.exec("UPDATE bags SET max_slots = ?3 WHERE character_id = ?1 AND bag = ?2", character, entry.first,
+                        used[entry.first] + bagRoom);
     }
 }
 
@@ -324,7 +342,7 @@ inline Result run(const Options& options)
             return result;
         }
     setup.server().database().write([&](server::db::Transaction& tx) {
-        grantUpFront(tx, seats, prices);
+        grantUpFront(tx, seats, prices, options.bagRoom);
         return 0;
     });
     dataDir = setup.dataDir();
@@ -369,7 +387,7 @@ inline Result run(const Options& options)
                 // An action that reads state before it acts (a battle's start and polls, an offer)
                 // is kept at, as a player would, for a few steps; then the next is drawn.
                 if (steps == 0 || steps >= kStepsBeforeActing)
-                    kind = static_cast<Kind>(std::uniform_int_distribution<int>(0, kKinds - 1)(random));
+                    kind = nextKind(static_cast<Kind>(std::uniform_int_distribution<int>(0, kKinds - 1)(random)), seat);
                 const uint32_t pick = random();
                 const std::string id =
                     std::string("ld-") + info(kind).name + "-" + std::to_string(c) + "-" + std::to_string(n);
@@ -484,6 +502,18 @@ inline Result run(const Options& options)
         result.recorded =
             tx.integer("SELECT COUNT(*) FROM request_records WHERE status = 200 AND request_id LIKE 'ld-%'").value_or(0);
         result.battleRooms = tx.integer("SELECT COUNT(*) FROM battle_rooms").value_or(-1);
+        const double players = static_cast<double>(std::max<size_t>(1, seats.size()));
+        for (const Seat& seat : seats) {
+            const int64_t character =
+                tx.integer("SELECT id FROM characters WHERE account_id = ?1", seat.player.accountId).value_or(-1);
+            auto rows = tx.query("SELECT template_id FROM items WHERE character_id = ?1 AND pet_id IS NULL", character);
+            while (rows.next())
+                if (const gamedata::Item* item = data.item(static_cast<int32_t>(rows.integer(0))))
+                    result.bagRows[item->bag] += 1 / players;
+            result.pets += static_cast<double>(
+                               tx.integer("SELECT COUNT(*) FROM pets WHERE character_id = ?1", character).value_or(0)) /
+                players;
+        }
         for (const Seat& seat : seats) {
             const Holdings held = holdingsOf(tx, seat.player.accountId);
             if (held.sameAs(seat.held))
