@@ -33,6 +33,9 @@ struct PlaceholderImage {
     // The word the real picture carries (a button's caption, a tab's or a title's name), plain ASCII
     // capitals: drawn centred and as large as fits. A caption with a word is that word alone.
     std::string word{};
+    // False for a plate the screens only stretch under texts of their own: a name in its corner
+    // would grow with it and land under those texts.
+    bool cornerName = true;
 };
 
 // RGBA rows, top row first.
@@ -57,7 +60,8 @@ bool encodePng(const Canvas& canvas, std::vector<uint8_t>* out, std::string* err
 // "/assets/<folder>/<id>.bin"; "shipped" of an image overrides the recipe's (default false); "fill"
 // ("#RRGGBB") replaces the kind's fill where the texts laid on this picture need another ground
 // (not for kinds without a fill: caption, rim, digit strips); "bands" ([{"top", "height", "fill"}],
-// inside the picture's height) lay rows of other fills over it where its parts need other grounds.
+// inside the picture's height) lay rows of other fills over it where its parts need other grounds;
+// "name": false draws no name in its corner.
 bool readImageRecipe(const std::string& json, std::vector<PlaceholderImage>* out, std::string* error);
 
 // The margin between a picture's rim and its name, and the shade of a fill the name is drawn in.
