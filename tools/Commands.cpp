@@ -435,14 +435,31 @@ int cmdFonts(const Args& args)
     return 0;
 }
 
+// All recipes are read before anything is written: two recipes giving one picture would otherwise
+// leave the last one's, and a screen would show the picture another screen asked for.
 int cmdImages(const Args& args)
 {
-    std::string error, recipe;
-    if (!requireOptions(args, {"recipe", "out"}, &error) || !readTextFile(args.get("recipe"), &recipe, &error))
+    std::string error;
+    if (!requireOptions(args, {"recipe", "out"}, &error))
         return commandFailed(error);
     std::vector<PlaceholderImage> images;
-    if (!readImageRecipe(recipe, &images, &error))
-        return commandFailed(error);
+    std::map<std::string, std::string> recipeOf; // "<folder>/<id>" to the recipe file that lists it
+    for (const auto& file : args.all("recipe")) {
+        std::string recipe;
+        std::vector<PlaceholderImage> listed;
+        if (!readTextFile(file, &recipe, &error))
+            return commandFailed(error);
+        if (!readImageRecipe(recipe, &listed, &error))
+            return commandFailed(file + ": " + error);
+        for (auto& image : listed) {
+            const std::string output = image.folder + "/" + image.id;
+            const auto [it, fresh] = recipeOf.emplace(output, file);
+            if (!fresh)
+                return commandFailed("Image " + output + " is written by two recipes, " + it->second + " and " + file +
+                                     ": a picture has one recipe.");
+            images.push_back(std::move(image));
+        }
+    }
     for (const auto& image : images)
         if (!writePlaceholder(image, args.get("out"), &error))
             return commandFailed(error);
@@ -719,8 +736,10 @@ const std::vector<Command>& commands()
          {},
          cmdFonts},
         {"images",
-         "Writes the placeholder pictures of a recipe as CONTENT_DIR/<folder>/<id>/main.png.",
-         {{"--recipe IMAGES.json", "the image recipe"}, {"--out CONTENT_DIR", "the content folder to write into"}},
+         "Writes the placeholder pictures of the recipes as CONTENT_DIR/<folder>/<id>/main.png, refusing a picture "
+         "two recipes give.",
+         {{"--recipe IMAGES.json...", "an image recipe; repeat it to write several, each picture from one of them"},
+          {"--out CONTENT_DIR", "the content folder to write into"}},
          {},
          cmdImages},
         {"ui-layout",

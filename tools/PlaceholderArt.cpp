@@ -155,6 +155,12 @@ bool readImageRecipe(const std::string& json, std::vector<PlaceholderImage>* out
                         "Image " + image.id + ": a word is plain ASCII text (the placeholder font has no marks).");
         if (!image.word.empty() && (image.kind == "rim" || image.kind.rfind("digits", 0) == 0))
             return fail(error, "Image " + image.id + ": a " + image.kind + " has no ground to carry a word.");
+        const auto cornerName = entry.FindMember("name");
+        if (cornerName != entry.MemberEnd()) {
+            if (!cornerName->value.IsBool())
+                return fail(error, "Image " + image.id + ": \"name\" is true or false.");
+            image.cornerName = cornerName->value.GetBool();
+        }
         const auto fill = entry.FindMember("fill");
         if (fill != entry.MemberEnd()) {
             const std::string hex = fill->value.IsString() ? fill->value.GetString() : "";
@@ -309,8 +315,8 @@ bool placeWord(const PlaceholderImage& image, WordPlacement* out)
     const int roomW = image.width - 2 * (rim + marginX);
     const std::string name = image.label.empty() ? image.id : image.label;
     const int inset = rim + kNameMargin;
-    const bool nameFits =
-        !caption && Canvas::textWidth(name, 1) <= image.width - 2 * inset && 7 <= image.height - 2 * inset;
+    const bool nameFits = !caption && image.cornerName && Canvas::textWidth(name, 1) <= image.width - 2 * inset &&
+        7 <= image.height - 2 * inset;
     // The largest scale the word fits at, on one line or broken at spaces.
     auto search = [&](bool oneLine) {
         const int roomH = image.height - 2 * (rim + (caption && !oneLine ? kNameMargin : marginY));
@@ -430,7 +436,7 @@ Canvas drawPlaceholder(const PlaceholderImage& image)
         if (band.top <= inset + 3 && inset + 3 < band.top + band.height)
             nameColour = nameShade(band.fill);
     }
-    if (Canvas::textWidth(label, 1) <= image.width - 2 * inset && 7 <= image.height - 2 * inset)
+    if (image.cornerName && Canvas::textWidth(label, 1) <= image.width - 2 * inset && 7 <= image.height - 2 * inset)
         canvas.drawTextAt(label, inset, inset, 1, nameColour);
     return canvas;
 }

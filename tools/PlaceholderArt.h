@@ -34,6 +34,9 @@ struct PlaceholderImage {
     // The word the real picture carries (a button's caption, a tab's or a title's name), plain ASCII
     // capitals: drawn centred and as large as fits. A caption with a word is that word alone.
     std::string word{};
+    // False for a plate the screens only stretch under texts of their own: a name in its corner
+    // would grow with it and land under those texts.
+    bool cornerName = true;
 };
 
 // RGBA rows, top row first.
@@ -60,7 +63,8 @@ bool encodePng(const Canvas& canvas, std::vector<uint8_t>* out, std::string* err
 // (not for kinds without a fill: caption, rim, digit strips); "bands" ([{"top", "height", "fill"}],
 // inside the picture's height) lay rows of other fills over it where its parts need other grounds;
 // "rim" (pixels, under half the shorter side) narrows or widens the border where the screens lay
-// texts close to the picture's edge (not for captions and digit strips).
+// texts close to the picture's edge (not for captions and digit strips); "name": false draws no
+// name in its corner.
 bool readImageRecipe(const std::string& json, std::vector<PlaceholderImage>* out, std::string* error);
 
 // The margin between a picture's rim and its name, and the shade of a fill the name is drawn in.

@@ -275,6 +275,43 @@ TEST(ToolsCommands, HelpSaysWhatEveryOptionDoes)
     }
 }
 
+TEST(ToolsCommands, ImagesRefuseAPictureTwoRecipesGive)
+{
+    struct Case {
+        const char* first;
+        const char* second;
+        bool clash;
+    };
+    const Case cases[] = {
+        {R"({"id": "img1", "width": 8, "height": 8, "kind": "icon"})",
+         R"({"id": "img1", "width": 9, "height": 9, "kind": "panel"})", true},
+        {R"({"id": "img1", "width": 8, "height": 8, "kind": "icon"})",
+         R"({"path": "/assets/imgs/img1.bin", "width": 8, "height": 8, "kind": "icon"})", true},
+        {R"({"id": "img1", "width": 8, "height": 8, "kind": "icon"})",
+         R"({"path": "/assets/icons/img1.bin", "width": 8, "height": 8, "kind": "icon"})", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " / " + c.second);
+        Workspace ws;
+        const std::string a = ws.write("a.json", std::string(R"({"images": [)") + c.first + "]}");
+        const std::string b = ws.write("b.json", std::string(R"({"images": [)") + c.second + "]}");
+        ::testing::internal::CaptureStderr();
+        const int code = runTools({"images", "--recipe", a, "--recipe", b, "--out", ws.path("out")});
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        if (c.clash) {
+            EXPECT_EQ(code, 1);
+            EXPECT_NE(said.find(a), std::string::npos) << said;
+            EXPECT_NE(said.find(b), std::string::npos) << said;
+            // Nothing is written, not even the first recipe's pictures.
+            EXPECT_FALSE(std::filesystem::exists(ws.path("out"))) << said;
+        } else {
+            EXPECT_EQ(code, 0) << said;
+            EXPECT_TRUE(std::filesystem::is_regular_file(ws.path("out/imgs/img1/main.png")));
+            EXPECT_TRUE(std::filesystem::is_regular_file(ws.path("out/icons/img1/main.png")));
+        }
+    }
+}
+
 TEST(ToolsCommands, RigCreatesItsOutputFolder)
 {
     Workspace ws;

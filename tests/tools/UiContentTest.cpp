@@ -127,6 +127,7 @@ TEST(PlaceholderTool, PicturesHaveTheirSizeAKindColourAndTheirName)
         R"({"images": [{"id": "a", "width": 1, "height": 1, "kind": "panel", "fill": 2113632}]})",
         R"({"images": [{"id": "a", "width": 1, "height": 1, "kind": "caption", "fill": "#204060"}]})",
         R"({"images": [{"id": "a", "width": 1, "height": 1, "kind": "rim", "fill": "#204060"}]})",
+        R"({"images": [{"id": "a", "width": 1, "height": 1, "kind": "panel", "name": "no"}]})",
     };
     for (const char* text : bad) {
         SCOPED_TRACE(text);
@@ -167,6 +168,9 @@ TEST(PlaceholderTool, TheNameSitsSmallInTheTopLeftCornerAndOnlyWhereItFits)
         {R"({"id": "img8", "width": 24, "height": 80, "kind": "panel"})", "", 0, 1},
         {R"({"id": "img9", "width": 80, "height": 12, "kind": "track"})", "", 0, 1},
         {R"({"id": "img10", "width": 8, "height": 8, "kind": "logo"})", "", 0, 1},
+        // A plate only drawn stretched under the screens' texts: none, though it would fit.
+        {R"({"id": "img11", "width": 200, "height": 80, "kind": "panel", "name": false})", "", 0, 5},
+        {R"({"id": "img12", "width": 200, "height": 80, "kind": "panel", "name": true})", "img12", 0, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.recipeEntry);

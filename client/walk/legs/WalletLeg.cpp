@@ -2,11 +2,13 @@
 // its exchange tab, the first package exchanged through the window and the diamonds on the HUD
 // ("wallet.png").
 #include "base/CCConsole.h"
+#include "base/CCDirector.h"
 #include "base/ccUtils.h"
 #include "features/shop/AccountWalletDialog.h"
 #include "lobby/LobbyScene.h"
 #include "lobby/hud/HudFeatures.h"
 #include "lobby/hud/HudFormat.h"
+#include "ui/GameNotification.h"
 #include "walk/Leg.h"
 #include "walk/Run.h"
 
@@ -62,19 +64,25 @@ std::vector<Step> walletSteps()
             return (dialog && tapNamed(dialog, "item-quantity-confirm")) ||
                 ctx.stop("the exchange's confirmation did not open");
         }),
+        custom([](Ctx& ctx) {
+            payment::AccountWalletDialog* dialog = walletOver(ctx.lobby);
+            const int64_t diamonds = ctx.lobby->profile().diamonds;
+            // The confirmation closes with an animation that can outlast the reply: the shot waits it out.
+            if (!dialog || dialog->walletBusy() || diamonds <= ctx.number("diamonds") ||
+                cocos2d::utils::findChild(dialog, "item-quantity-confirm") || !hudShowsNumber(ctx.lobby, diamonds))
+                return false;
+            cocos2d::log(
+                "Scripted run exchanged a wallet package: diamonds %lld -> %lld, the HUD shows %s, %lld VND left",
+                static_cast<long long>(ctx.number("diamonds")), static_cast<long long>(diamonds),
+                lobby::formatCompactNumber(diamonds).c_str(), static_cast<long long>(dialog->balanceVnd()));
+            return true;
+        }),
+        // The exchange's toast rises over the package list for a few seconds: the shot waits for it
+        // to go, so that it shows the list as it stays, not the toast at some point of its way.
         custom(
-            [](Ctx& ctx) {
-                payment::AccountWalletDialog* dialog = walletOver(ctx.lobby);
-                const int64_t diamonds = ctx.lobby->profile().diamonds;
-                // The confirmation closes with an animation that can outlast the reply: the shot waits it out.
-                if (!dialog || dialog->walletBusy() || diamonds <= ctx.number("diamonds") ||
-                    cocos2d::utils::findChild(dialog, "item-quantity-confirm") || !hudShowsNumber(ctx.lobby, diamonds))
-                    return false;
-                cocos2d::log(
-                    "Scripted run exchanged a wallet package: diamonds %lld -> %lld, the HUD shows %s, %lld VND left",
-                    static_cast<long long>(ctx.number("diamonds")), static_cast<long long>(diamonds),
-                    lobby::formatCompactNumber(diamonds).c_str(), static_cast<long long>(dialog->balanceVnd()));
-                return true;
+            [](Ctx&) {
+                return cocos2d::Director::getInstance()->getRunningScene()->getChildByName(
+                           ui::GameNotification::kNodeName) == nullptr;
             },
             Then::NextFrame, "wallet.png"),
     };

@@ -1,6 +1,7 @@
 // The client program's scripted walks into the challenges from the lobby (the hub, the treasure
 // hunt, the robbery and the trial tower), each against a stand-in server of its own, in a program
-// of their own so that each walk program stays well inside the sanitizer leg's time.
+// of their own so that each walk program stays well inside the sanitizer leg's time; every shot
+// read with the legibility check's findings.
 #include "../startup/ClientRunFixture.h"
 
 using namespace clientrun;
@@ -40,6 +41,7 @@ TEST_F(ClientBinary, AScriptedWalkComposesATreasureInTheHuntAndOpensTheTrialTowe
         EXPECT_TRUE(isPng(shots + step)) << step;
         keepShot(shots, step);
     }
+    expectWalkShotsLegible(shots);
 }
 
 // At level 18 with level-60 pets (the walk asks the admin endpoint for both), the treasure hunt
@@ -104,6 +106,7 @@ TEST_F(ClientBinary, AScriptedWalkRobsAFragmentWinsTheBattleAndChoosesACard)
     }
     EXPECT_TRUE(isPng(shots + "treasure-robbery.png"));
     keepShot(shots, "treasure-robbery.png");
+    expectWalkShotsLegible(shots);
 }
 
 // At the tower's level, with the pets at 30 (the walk asks the admin endpoint for both), the trial
@@ -140,4 +143,5 @@ TEST_F(ClientBinary, AScriptedWalkClimbsTheTrialTowerFromItsPortal)
         EXPECT_TRUE(isPng(shots + step)) << step;
         keepShot(shots, step);
     }
+    expectWalkShotsLegible(shots);
 }

@@ -23,15 +23,7 @@ TEST_F(EveryFeature, ThePetsFeatures)
                               {"enchant", 60, 8.0},
                               {"pet-fates", 60, 8.0}}};
     const std::string log = walk(group, "every_pets");
-    using K = rendertest::LegibilityKind;
-    const ShotExcuses excuses = {
-        {"ball-machine.png",
-         {{"LobbyScene/BallMachineFeatureDialog/ball-machine-dialog-root/Label", K::OutsidePanel,
-           "the rank order line is drawn at size 26 over a plate fitted to 520 x 64"},
-          {"LobbyScene/BallMachineFeatureDialog/ball-machine-dialog-root/ball-machine-premium/Label", K::OutsidePanel,
-           "the premium machine's free-draw timer sits at (-75, -84) at size 23"}}},
-    };
-    expectWalked(group, log, excuses);
+    expectWalked(group, log, {{"ball-machine.png", ballMachineShotExcuses()}});
     expectFrontMatches(group);
 }
 

@@ -1,7 +1,8 @@
 // The client program's scripted walks that grow, buy or trade from the lobby, each against a stand-in
 // server of its own: the one action each feature exists for, through the window, and what the server
-// holds after it. (The other features' walks are tests/e2e/walks and tests/e2e/pet-walks: several
-// programs, so that each stays well inside the sanitizer leg's time for one program.)
+// holds after it, and every shot read with the legibility check's findings. (The other features'
+// walks are tests/e2e/walks and tests/e2e/pet-walks: several programs, so that each stays well
+// inside the sanitizer leg's time for one program.)
 #include <cstdlib>
 
 #include "../startup/ClientRunFixture.h"
@@ -31,6 +32,7 @@ TEST_F(ClientBinary, AScriptedWalkOpensTheGuardianAndUpgradesItOnce)
               2)
         << "the server holds the maturity the dialog shows";
     keepShot(shots, "guardian.png");
+    expectWalkShotsLegible(shots);
 }
 
 // The shop from the lobby: its first item (a potion for 2000 coins) bought through the window,
@@ -58,6 +60,7 @@ TEST_F(ClientBinary, AScriptedWalkBuysFromTheShopAndOpensVipFromTheProfile)
         EXPECT_TRUE(isPng(shots + shot)) << shot;
         keepShot(shots, shot);
     }
+    expectWalkShotsLegible(shots);
 }
 
 // The duck incubator from the lobby: a new character has one pet outside the formation, so the walk
@@ -100,6 +103,7 @@ TEST_F(ClientBinary, AScriptedWalkHatchesTwoPetsInTheDuckIncubator)
               1);
     EXPECT_TRUE(isPng(shots + "duck-incubator.png"));
     keepShot(shots, "duck-incubator.png");
+    expectWalkShotsLegible(shots);
 }
 
 // The wallet from the lobby HUD: the walk asks the admin endpoint for the operator's credit of
@@ -123,6 +127,7 @@ TEST_F(ClientBinary, AScriptedWalkExchangesAWalletPackageForDiamonds)
     EXPECT_EQ(accountInteger("walker_11", "SELECT total_exchanged_vnd FROM wallets WHERE account_id = ?1"), 20000);
     EXPECT_TRUE(isPng(shots + "wallet.png"));
     keepShot(shots, "wallet.png");
+    expectWalkShotsLegible(shots);
 }
 
 // A top-up from the lobby HUD: the walk creates a 20.000 đ bank-transfer order through the window
@@ -148,6 +153,7 @@ TEST_F(ClientBinary, AScriptedWalkTopsUpTheWalletByBankTransfer)
     EXPECT_EQ(accountInteger("walker_12", "SELECT balance_vnd FROM wallets WHERE account_id = ?1"), 20000);
     EXPECT_TRUE(isPng(shots + "topup.png"));
     keepShot(shots, "topup.png");
+    expectWalkShotsLegible(shots);
 }
 
 // The bag from the lobby at level 10 (the walk asks the admin endpoint for it): its equipment tab,
@@ -189,6 +195,7 @@ TEST_F(ClientBinary, AScriptedWalkUpgradesTheSwordFromTheBagsEquipmentTab)
         EXPECT_TRUE(isPng(shots + shot)) << shot;
         keepShot(shots, shot);
     }
+    expectWalkShotsLegible(shots);
 }
 
 // A plain talisman (the walk asks the admin endpoint for it) enhanced from the bag:
@@ -214,6 +221,7 @@ TEST_F(ClientBinary, AScriptedWalkEnhancesATalismanFromTheBag)
         << "the material was spent";
     EXPECT_TRUE(isPng(shots + "treasure-enhance.png"));
     keepShot(shots, "treasure-enhance.png");
+    expectWalkShotsLegible(shots);
 }
 
 // The forge from the lobby's launcher at level 23 (the walk asks the admin endpoint for the level
@@ -256,4 +264,5 @@ TEST_F(ClientBinary, AScriptedWalkForgesTwoPiecesAtTheForge)
         EXPECT_TRUE(isPng(shots + shot)) << shot;
         keepShot(shots, shot);
     }
+    expectWalkShotsLegible(shots);
 }

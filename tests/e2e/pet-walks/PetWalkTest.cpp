@@ -1,6 +1,7 @@
 // The client program's scripted walks through the pet screens from the lobby, each against a stand-in
 // server of its own: what the player does to their pets through the window, and what the server holds
-// after it. (A program of its own, so that each walk program stays well inside the sanitizer leg's time.)
+// after it, and every shot read with the legibility check's findings. (A program of its own, so that
+// each walk program stays well inside the sanitizer leg's time.)
 #include "../startup/ClientRunFixture.h"
 
 using namespace clientrun;
@@ -46,6 +47,7 @@ TEST_F(ClientBinary, AScriptedWalkPlacesAPetInTheFormationAndSummonsOneFromFragm
         EXPECT_TRUE(isPng(shots + shot)) << shot;
         keepShot(shots, shot);
     }
+    expectWalkShotsLegible(shots);
 }
 
 // The pet screen from the lobby HUD: its storage bought through the window; the counter's
@@ -81,6 +83,7 @@ TEST_F(ClientBinary, AScriptedWalkBuysPetStorageOnThePetScreen)
     EXPECT_EQ(accountInteger("walker_12", "SELECT max_pet FROM characters WHERE account_id = ?1"), 60);
     EXPECT_TRUE(isPng(shots + "pet-screen.png"));
     keepShot(shots, "pet-screen.png");
+    expectWalkShotsLegible(shots);
 }
 
 // The pet screen's equipment and fates from the lobby: equip-all keeps the two start pieces on the
@@ -124,6 +127,7 @@ TEST_F(ClientBinary, AScriptedWalkDressesAPetAndActivatesItsFate)
               1);
     EXPECT_TRUE(isPng(shots + "pet-fates.png"));
     keepShot(shots, "pet-fates.png");
+    expectWalkShotsLegible(shots);
 }
 
 // The pet screen's upgrade tab from the lobby HUD, once the character is above its starting pets'
@@ -162,4 +166,5 @@ TEST_F(ClientBinary, AScriptedWalkFeedsAnExperienceItemOnThePetScreen)
               cardAfter);
     EXPECT_TRUE(isPng(shots + "pet-upgrade.png"));
     keepShot(shots, "pet-upgrade.png");
+    expectWalkShotsLegible(shots);
 }

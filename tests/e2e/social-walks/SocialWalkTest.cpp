@@ -1,7 +1,8 @@
 // The client program's scripted walks into the features where players meet, from the lobby, each
 // against a stand-in server of its own: the one action each feature exists for, through the window,
-// and what the server holds after it. (The other walks are tests/e2e/walks, growth-walks and
-// pet-walks: several programs, so that each stays well inside the sanitizer leg's time for one program.)
+// and what the server holds after it, every shot read with the legibility check's findings. (The
+// other walks are tests/e2e/walks, growth-walks and pet-walks: several programs, so that each stays
+// well inside the sanitizer leg's time for one program.)
 #include "../startup/ClientRunFixture.h"
 #include "OtherPlayer.h"
 #include "TestClients.h"
@@ -37,6 +38,7 @@ TEST_F(ClientBinary, AScriptedWalkOpensTheLeaderboardsPetBoardsAndARowsPetCard)
         EXPECT_TRUE(isPng(shots + step)) << step;
         keepShot(shots, step);
     }
+    expectWalkShotsLegible(shots);
 }
 
 // The monuments at level 12 (the walk asks the admin endpoint for it): the first
@@ -83,6 +85,7 @@ TEST_F(ClientBinary, AScriptedMonumentVisitClaimsAChestAndInspectsAnOpponent)
     std::error_code ignored;
     for (const char* shot : {"monument-reward.png", "monument.png"})
         fs::copy_file(shots + shot, kept + shot, fs::copy_options::overwrite_existing, ignored);
+    expectWalkShotsLegible(shots);
 }
 
 // The arena from the lobby's launcher: the character at level 12 and its pets at 40 (so that the
@@ -121,6 +124,7 @@ TEST_F(ClientBinary, AScriptedArenaFightGoesFromTheLauncherThroughTheBattleBackT
               20)
         << "the server holds the rank the dialog shows";
     keepShot(shots, "arena.png");
+    expectWalkShotsLegible(shots);
 }
 
 // The clan from the lobby's HUD: the character at level 24 (the stand-in's catalogue level for the
@@ -151,6 +155,7 @@ TEST_F(ClientBinary, AScriptedWalkOpensTheClanListAClansHomeAndItsTechnology)
         EXPECT_TRUE(isPng(shots + step)) << step;
         keepShot(shots, step);
     }
+    expectWalkShotsLegible(shots);
 }
 
 // From the lobby's social popup into the friends dialog: a second player made on the stand-in is
@@ -198,6 +203,7 @@ TEST_F(ClientBinary, AScriptedWalkAsksAPlayerFoundByIdToBeAFriend)
               1);
     EXPECT_TRUE(isPng(shots + "friends.png"));
     keepShot(shots, "friends.png");
+    expectWalkShotsLegible(shots);
 }
 
 // From the lobby's chat strip into the chat: a line sent through the window comes back from the
@@ -237,4 +243,5 @@ TEST_F(ClientBinary, AScriptedWalkChatsAndClaimsTheWelcomeMail)
         EXPECT_TRUE(isPng(shots + step)) << step;
         keepShot(shots, step);
     }
+    expectWalkShotsLegible(shots);
 }

@@ -114,6 +114,16 @@ inline void expectStepMatches(const WalkStep& step, std::vector<unsigned char>& 
 // Excuses from the legibility check by shot (its file name), where a screen's layout is meant so.
 using ShotExcuses = std::map<std::string, std::vector<rendertest::LegibilityExcuse>>;
 
+// The ball machine's dialog lays two of its texts wider than the plates under them.
+inline std::vector<rendertest::LegibilityExcuse> ballMachineShotExcuses()
+{
+    using K = rendertest::LegibilityKind;
+    return {{"LobbyScene/BallMachineFeatureDialog/ball-machine-dialog-root/Label", K::OutsidePanel,
+             "the rank order line is drawn at size 26 over a plate fitted to 520 x 64"},
+            {"LobbyScene/BallMachineFeatureDialog/ball-machine-dialog-root/ball-machine-premium/Label", K::OutsidePanel,
+             "the premium machine's free-draw timer sits at (-75, -84) at size 23"}};
+}
+
 // Every shot the walk wrote into `shots` read with the legibility findings written beside it: a
 // failure for each finding of a failing kind that its shot's excuses do not cover.
 inline void expectWalkShotsLegible(const std::string& shots, const ShotExcuses& excuses = {})

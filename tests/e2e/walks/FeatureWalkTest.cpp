@@ -1,7 +1,7 @@
 // The client program's scripted walks into the features from the lobby, each against a stand-in
 // server of its own: the one action each feature exists for, through the window, and what the
-// server holds after it. (The other walks are tests/e2e/social-walks,
-// growth-walks, pet-walks and challenge-walks.)
+// server holds after it, and every shot the walk writes read with the legibility check's findings.
+// (The other walks are tests/e2e/social-walks, growth-walks, pet-walks and challenge-walks.)
 #include "../startup/ClientRunFixture.h"
 
 using namespace clientrun;
@@ -31,6 +31,7 @@ TEST_F(ClientBinary, AScriptedWalkOpensThePetHandbookAndACardsPreviewWithTheStan
         std::error_code ignored;
         fs::copy_file(shots + step + ".png", kept + step + ".png", fs::copy_options::overwrite_existing, ignored);
     }
+    expectWalkShotsLegible(shots);
 }
 
 // At the stand-in's noon (players' time, its clock running on from there) the activities hub
@@ -74,6 +75,7 @@ TEST_F(ClientBinary, AScriptedWalkClaimsLunchAndChecksInInTheActivitiesHub)
         EXPECT_TRUE(isPng(shots + step)) << step;
         keepShot(shots, step);
     }
+    expectWalkShotsLegible(shots);
 }
 
 // The ball machine from the lobby: the premium machine's free draw tapped through the window, the
@@ -110,4 +112,5 @@ TEST_F(ClientBinary, AScriptedWalkDrawsFromTheBallMachineAndComesBackToItsCountd
         EXPECT_TRUE(isPng(shots + shot)) << shot;
         keepShot(shots, shot);
     }
+    expectWalkShotsLegible(shots, {{"ball-machine.png", ballMachineShotExcuses()}});
 }
