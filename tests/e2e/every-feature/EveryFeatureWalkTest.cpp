@@ -30,6 +30,10 @@ TEST_F(EveryFeature, ThePetsFeatures)
            "the rank order line is drawn at size 26 over a plate fitted to 520 x 64"},
           {"LobbyScene/BallMachineFeatureDialog/ball-machine-dialog-root/ball-machine-premium/Label", K::OutsidePanel,
            "the premium machine's free-draw timer sits at (-75, -84) at size 23"}}},
+        {"pet-fates.png",
+         {{"LobbyScene/pet-dialog-host/pet-dialog/pet-fate-dialog/pet-fate-dialog-content/Menu#1/"
+           "pet-fate-activation-action/Label",
+           K::LowContrast, "an active fate's button is faded to opacity 115, its caption with it"}}},
     };
     expectWalked(group, log, excuses);
     expectFrontMatches(group);
@@ -55,6 +59,11 @@ TEST_F(EveryFeature, TheGrowthFeatures)
                               {"quest", 60, 8.0},
                               {"pet-upgrade", 60, 8.0}}};
     const std::string log = walk(group, "every_growth");
-    expectWalked(group, log);
+    const ShotExcuses excuses = {
+        {"activities-check-in.png",
+         {{"check-in-today-claimed-caption", rendertest::LegibilityKind::LowContrast,
+           "a disabled button is dimmed to colour (155, 155, 155) at opacity 135"}}},
+    };
+    expectWalked(group, log, excuses);
 }
 } // namespace
