@@ -178,7 +178,8 @@ bool readImageRecipe(const std::string& json, std::vector<PlaceholderImage>* out
                 image.kind.rfind("digits", 0) == 0)
                 return fail(error, "Image " + name + ": \"bands\" is a list of rows laid over a fill.");
             for (const auto& b : bands->value.GetArray()) {
-                const std::string shape = "Image " + name + ": a band is {\"top\", \"height\", \"fill\": \"#RRGGBB\"}.";
+                const std::string shape = "Image " + name +
+                    ": a band is {\"top\", \"height\", \"fill\": \"#RRGGBB\"} with an optional \"left\" and \"width\".";
                 if (!b.IsObject())
                     return fail(error, shape);
                 PlaceholderBand band;
@@ -189,10 +190,19 @@ bool readImageRecipe(const std::string& json, std::vector<PlaceholderImage>* out
                     !height->value.IsInt() || bandFill == b.MemberEnd() || !bandFill->value.IsString() ||
                     !parseFill(bandFill->value.GetString(), &band.fill))
                     return fail(error, shape);
+                const auto left = b.FindMember("left");
+                const auto width = b.FindMember("width");
+                if ((left != b.MemberEnd() && !left->value.IsInt()) || (width != b.MemberEnd() && !width->value.IsInt()))
+                    return fail(error, shape);
                 band.top = top->value.GetInt();
                 band.height = height->value.GetInt();
+                band.left = left != b.MemberEnd() ? left->value.GetInt() : 0;
+                band.width = width != b.MemberEnd() ? width->value.GetInt() : 0;
                 if (band.top < 0 || band.height < 1 || band.top + band.height > image.height)
                     return fail(error, "Image " + name + ": a band lies inside the picture's height.");
+                if (band.left < 0 || band.left >= image.width || (width != b.MemberEnd() && band.width < 1) ||
+                    band.left + band.width > image.width)
+                    return fail(error, "Image " + name + ": a band lies inside the picture's width.");
                 image.bands.push_back(band);
             }
         }
@@ -432,8 +442,12 @@ Canvas drawPlaceholder(const PlaceholderImage& image)
     const int inset = rim + kNameMargin;
     for (const PlaceholderBand& band : image.bands) {
         const int top = std::max(rim, band.top), bottom = std::min(image.height - rim, band.top + band.height);
-        canvas.fill(rim, top, image.width - 2 * rim, bottom - top, band.fill);
-        if (band.top <= inset + 3 && inset + 3 < band.top + band.height)
+        const int left = std::max(rim, band.left);
+        const int right = std::min(image.width - rim, band.width > 0 ? band.left + band.width : image.width);
+        if (right > left && bottom > top)
+            canvas.fill(left, top, right - left, bottom - top, band.fill);
+        if (band.top <= inset + 3 && inset + 3 < band.top + band.height && band.left <= inset &&
+            (band.width == 0 || inset < band.left + band.width))
             nameColour = nameShade(band.fill);
     }
     if (image.cornerName && Canvas::textWidth(label, 1) <= image.width - 2 * inset && 7 <= image.height - 2 * inset)

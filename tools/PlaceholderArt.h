@@ -10,11 +10,14 @@
 namespace qarn::tools {
 
 // Rows of another fill across a picture inside its rim, counted from its top: a title strip or a
-// plate the screens cut from one picture and lay texts of other colours on.
+// plate the screens cut from one picture and lay texts of other colours on. A band with a width
+// covers only its columns from left: a plate under one column of a row that carries two colours.
 struct PlaceholderBand {
     int top = 0;
     int height = 0;
     uint32_t fill = 0; // 0xRRGGBBAA
+    int left = 0;
+    int width = 0; // 0: to the rim on the right
 };
 
 struct PlaceholderImage {
@@ -60,11 +63,11 @@ bool encodePng(const Canvas& canvas, std::vector<uint8_t>* out, std::string* err
 // "word", ...]}: an image is named by its id (the asset /assets/imgs/<id>.bin) or by its logical path
 // "/assets/<folder>/<id>.bin"; "shipped" of an image overrides the recipe's (default false); "fill"
 // ("#RRGGBB") replaces the kind's fill where the texts laid on this picture need another ground
-// (not for kinds without a fill: caption, rim, digit strips); "bands" ([{"top", "height", "fill"}],
-// inside the picture's height) lay rows of other fills over it where its parts need other grounds;
-// "rim" (pixels, under half the shorter side) narrows or widens the border where the screens lay
-// texts close to the picture's edge (not for captions and digit strips); "name": false draws no
-// name in its corner.
+// (not for kinds without a fill: caption, rim, digit strips); "bands" ([{"top", "height", "fill"}
+// and optionally "left" and "width", inside the picture) lay rows of other fills over it where its
+// parts need other grounds; "rim" (pixels, under half the shorter side) narrows or widens the
+// border where the screens lay texts close to the picture's edge (not for captions and digit
+// strips); "name": false draws no name in its corner.
 bool readImageRecipe(const std::string& json, std::vector<PlaceholderImage>* out, std::string* error);
 
 // The margin between a picture's rim and its name, and the shade of a fill the name is drawn in.

@@ -9,6 +9,7 @@
 #include "battle/BattleScene.h"
 #include "lobby/LobbyScene.h"
 #include "lobby/hud/HudFeatures.h"
+#include "ui/GameNotification.h"
 #include "ui/ResourcePurchasePrompt.h"
 #include "walk/Run.h"
 
@@ -21,6 +22,19 @@ std::deque<Leg>& legRegistry()
 {
     static std::deque<Leg> s_legs;
     return s_legs;
+}
+
+// A toast half way in or out is drawn translucent, its text at no steady contrast: a shot waits
+// until each toast is shown whole or gone (one not yet drawn at all does not hold it).
+bool legToastFading(cocos2d::Node* scene)
+{
+    if (!scene)
+        return false;
+    for (cocos2d::Node* child : scene->getChildren())
+        if (child->getName() == ui::GameNotification::kNodeName && child->getOpacity() > 0 &&
+            child->getOpacity() < 255 && child->getNumberOfRunningActions() > 0)
+            return true;
+    return false;
 }
 
 void sayLine(const Line& line, Ctx& ctx)
@@ -252,6 +266,8 @@ void LegWalk::walk(Run& run, cocos2d::Scene* scene)
     if (lobby && leg_.closesLevelUpPreview && run.closeLevelUpPreview(lobby))
         return;
     if (!heldShot_.empty()) {
+        if (legToastFading(scene))
+            return;
         run.pendingShot = std::move(heldShot_);
         heldShot_.clear();
         return;
@@ -269,8 +285,9 @@ void LegWalk::walk(Run& run, cocos2d::Scene* scene)
         run.asked.clear(); // a later step may ask the very same again
         if (step.then == Then::Settle)
             run.waitUntil = Clock::now() + kSettle;
-        if (step.hold.count() > 0) {
-            run.waitUntil = Clock::now() + step.hold;
+        if (step.hold.count() > 0 || (!step.shot.empty() && legToastFading(scene))) {
+            if (step.hold.count() > 0)
+                run.waitUntil = Clock::now() + step.hold;
             heldShot_ = step.shot;
             return;
         }

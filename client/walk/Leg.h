@@ -57,7 +57,7 @@ struct Step {
     // Done: true. Not yet (waiting, or stopped at a miss): false, and the step runs again next frame.
     std::function<bool(Ctx&)> act;
     Then then = Then::NextFrame;
-    std::string shot; // written once the step is done, before the next step
+    std::string shot; // written once the step is done, before the next step, with no toast fading in or out
     std::chrono::milliseconds hold{0}; // between the step's end and its shot
     bool anyScene = false; // runs in the leg's own scenes too, not only in the lobby
 };
@@ -187,7 +187,7 @@ private:
     std::vector<Step> steps_;
     size_t next_ = 0;
     LegMemory memory_;
-    std::string heldShot_; // written once the hold after its step has passed
+    std::string heldShot_; // written once the hold after its step has passed and no toast fades
 };
 
 } // namespace qarn::walk

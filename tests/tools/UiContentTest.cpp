@@ -303,6 +303,51 @@ TEST(PlaceholderTool, BandsLayOtherFillsOverTheirRowsInsideTheRim)
     }
 }
 
+// A band with a width is a plate under some columns of its rows: the columns beside it keep the
+// picture's fill, and a plate clear of the corner leaves the name on the fill.
+TEST(PlaceholderTool, ABandWithAWidthCoversOnlyItsColumns)
+{
+    std::vector<PlaceholderImage> images;
+    std::string error;
+    ASSERT_TRUE(readImageRecipe(
+        R"({"images": [{"id": "plate", "width": 160, "height": 96, "kind": "panel", "bands": [{"top": 4, "height": 40, "left": 90, "width": 50, "fill": "#3A2E26"}]}]})",
+        &images, &error))
+        << error;
+    ASSERT_EQ(images.size(), 1u);
+    const Canvas drawn = drawPlaceholder(images[0]);
+    auto at = [&drawn](int x, int y) {
+        const uint8_t* p = &drawn.rgba[(static_cast<size_t>(y) * drawn.width + x) * 4];
+        return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+    };
+    const uint32_t fill = placeholderFill(images[0]);
+    const uint32_t rimColour = at(0, 0);
+    const int rim = 6;
+    for (int x = 0; x < 160; ++x) {
+        const bool onRim = x < rim || x >= 160 - rim;
+        const uint32_t expected = onRim ? rimColour : (x >= 90 && x < 140) ? 0x3A2E26FFu : fill;
+        EXPECT_EQ(at(x, 30), expected) << "column " << x;
+        EXPECT_EQ(at(x, 60), onRim ? rimColour : fill) << "column " << x;
+    }
+    EXPECT_EQ(at(100, 5), rimColour);
+    int named = 0;
+    for (int y = rim; y < rim + kNameMargin + 7; ++y)
+        for (int x = rim; x < rim + kNameMargin + Canvas::textWidth("plate", 1); ++x)
+            named += at(x, y) == nameShade(fill);
+    EXPECT_GT(named, 15);
+    const char* bad[] = {
+        R"({"images": [{"id": "a", "width": 40, "height": 40, "kind": "panel", "bands": [{"top": 0, "height": 5, "left": "2", "fill": "#123456"}]}]})",
+        R"({"images": [{"id": "a", "width": 40, "height": 40, "kind": "panel", "bands": [{"top": 0, "height": 5, "left": -1, "fill": "#123456"}]}]})",
+        R"({"images": [{"id": "a", "width": 40, "height": 40, "kind": "panel", "bands": [{"top": 0, "height": 5, "left": 40, "fill": "#123456"}]}]})",
+        R"({"images": [{"id": "a", "width": 40, "height": 40, "kind": "panel", "bands": [{"top": 0, "height": 5, "width": 0, "fill": "#123456"}]}]})",
+        R"({"images": [{"id": "a", "width": 40, "height": 40, "kind": "panel", "bands": [{"top": 0, "height": 5, "left": 30, "width": 11, "fill": "#123456"}]}]})",
+    };
+    for (const char* text : bad) {
+        images.clear();
+        EXPECT_FALSE(readImageRecipe(text, &images, &error)) << text;
+        EXPECT_NE(error.find("band"), std::string::npos) << text << ": " << error;
+    }
+}
+
 // The name is a shade of its fill, not a contrast to it: darker on a light fill, lighter on a dark.
 TEST(PlaceholderTool, TheNameIsAFaintShadeOfItsFill)
 {

@@ -6,7 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include "2d/CCActionInterval.h"
+#include "2d/CCScene.h"
 #include "network/GatewayTransport.h"
+#include "ui/GameNotification.h"
 #include "walk/Leg.h"
 #include "walk/Run.h"
 
@@ -99,6 +102,61 @@ TEST(LegWalk, AHeldShotIsWrittenOnTheFrameAfterItsHold)
     run.pendingShot.clear();
     walk.walk(run, nullptr);
     EXPECT_EQ(runs, std::vector<std::string>{"after"});
+}
+
+// A toast half way in or out holds a shot back until it is shown whole or gone; a toast at rest,
+// one not yet drawn at all, or a node dimmed for good, does not.
+TEST(LegWalk, AShotWaitsWhileAToastFadesInOrOut)
+{
+    struct Case {
+        const char* name;
+        uint8_t opacity;
+        bool fading; // runs its entrance or exit
+        bool toastName;
+        bool waits;
+    };
+    const Case cases[] = {
+        {"entering at nothing", 0, true, true, false},
+        {"a little way in", 1, true, true, true},
+        {"half way", 128, true, true, true},
+        {"all but whole", 254, true, true, true},
+        {"held whole", 255, true, true, false},
+        {"dimmed, no action", 128, false, true, false},
+        {"another node fading", 128, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cocos2d::Scene* scene = cocos2d::Scene::create();
+        ASSERT_NE(scene, nullptr);
+        scene->retain();
+        cocos2d::Node* toast = cocos2d::Node::create();
+        toast->setName(c.toastName ? qarn::ui::GameNotification::kNodeName : "leg-walk-test-fader");
+        toast->setOpacity(c.opacity);
+        scene->addChild(toast);
+        if (c.fading)
+            toast->runAction(cocos2d::FadeTo::create(10.f, 255));
+        TestRun run;
+        std::vector<std::string> runs;
+        const Leg leg = legOf([&runs] {
+            return std::vector<Step>{recorded(&runs, "first", Then::NextFrame, "toast.png"), recorded(&runs, "after")};
+        });
+        LegWalk walk(leg);
+        walk.walk(run, scene);
+        EXPECT_EQ(runs, std::vector<std::string>{"first"});
+        EXPECT_EQ(run.pendingShot, c.waits ? "" : "toast.png");
+        if (c.waits) {
+            walk.walk(run, scene);
+            EXPECT_TRUE(run.pendingShot.empty()) << "still fading";
+            toast->setOpacity(255);
+            walk.walk(run, scene);
+            EXPECT_EQ(run.pendingShot, "toast.png");
+        }
+        run.pendingShot.clear();
+        walk.walk(run, scene);
+        EXPECT_EQ(runs.back(), "after");
+        toast->stopAllActions();
+        scene->release();
+    }
 }
 
 TEST(LegWalk, AStepNotDoneRunsAgainAndOneCanRepeatTheStepBefore)

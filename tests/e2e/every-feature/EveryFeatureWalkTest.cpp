@@ -23,7 +23,15 @@ TEST_F(EveryFeature, ThePetsFeatures)
                               {"enchant", 60, 8.0},
                               {"pet-fates", 60, 8.0}}};
     const std::string log = walk(group, "every_pets");
-    expectWalked(group, log, {{"ball-machine.png", ballMachineShotExcuses()}});
+    using K = rendertest::LegibilityKind;
+    const ShotExcuses excuses = {
+        {"ball-machine.png", ballMachineShotExcuses()},
+        {"pet-fates.png",
+         {{"LobbyScene/pet-dialog-host/pet-dialog/pet-fate-dialog/pet-fate-dialog-content/Menu#1/"
+           "pet-fate-activation-action/Label",
+           K::LowContrast, "an active fate's button is faded to opacity 115, its caption with it"}}},
+    };
+    expectWalked(group, log, excuses);
     expectFrontMatches(group);
 }
 
@@ -47,6 +55,11 @@ TEST_F(EveryFeature, TheGrowthFeatures)
                               {"quest", 60, 8.0},
                               {"pet-upgrade", 60, 8.0}}};
     const std::string log = walk(group, "every_growth");
-    expectWalked(group, log);
+    const ShotExcuses excuses = {
+        {"activities-check-in.png",
+         {{"check-in-today-claimed-caption", rendertest::LegibilityKind::LowContrast,
+           "a disabled button is dimmed to colour (155, 155, 155) at opacity 135"}}},
+    };
+    expectWalked(group, log, excuses);
 }
 } // namespace
