@@ -65,6 +65,8 @@ struct Tally {
     int64_t resent = 0; // unanswered at the kill, sent again after the restart
     int64_t recorded = 0; // successes the database holds request records of
     int64_t applied = -1; // what the feature's own table counts of it; -1 where it keeps none
+    int64_t letGo = 0; // acknowledged, whose records the account's cap on kept records let go
+    int64_t missing = 0; // acknowledged, whose records are gone with no such reason
     std::vector<double> latenciesMs;
 
     double percentile(int p) const
@@ -77,11 +79,8 @@ struct Tally {
     }
     // Applied more often than acknowledged: applied twice somewhere (only where a table counts).
     int64_t doubles() const { return applied < 0 ? 0 : std::max<int64_t>(0, applied - acknowledged); }
-    int64_t lost() const
-    {
-        const int64_t held = applied < 0 ? recorded : std::min(applied, recorded);
-        return std::max<int64_t>(0, acknowledged - held);
-    }
+    // Acknowledged but not there: its record gone, or fewer applied than the feature's table counts.
+    int64_t lost() const { return std::max<int64_t>(missing, applied < 0 ? 0 : acknowledged - applied); }
 };
 
 struct Result {
@@ -298,6 +297,34 @@ inline std::map<std::string, int64_t> appliedOf(server::db::Transaction& tx, con
     return applied;
 }
 
+// One answered request of a client, in the order it sent them: its id and, for an acknowledged
+// write, its kind's name.
+struct Answered {
+    std::string id;
+    const char* acknowledgedKind = nullptr;
+};
+
+// What became of one account's acknowledged writes' records, by kind: `letGo` counts those gone
+// with at least `kept` of its later requests recorded (the gateway keeps an account's newest
+// records only), `missing` those gone with fewer, which were lost.
+struct Gone {
+    int64_t letGo = 0;
+    int64_t missing = 0;
+};
+inline std::map<std::string, Gone> goneOf(const std::vector<Answered>& answered, const std::set<std::string>& recorded,
+                                          int64_t kept)
+{
+    std::map<std::string, Gone> gone;
+    int64_t later = 0;
+    for (auto it = answered.rbegin(); it != answered.rend(); ++it) {
+        if (recorded.count(it->id) != 0)
+            ++later;
+        else if (it->acknowledgedKind)
+            ++(later >= kept ? gone[it->acknowledgedKind].letGo : gone[it->acknowledgedKind].missing);
+    }
+    return gone;
+}
+
 inline Result run(const Options& options)
 {
     Result result;
@@ -314,6 +341,7 @@ inline Result run(const Options& options)
         return result;
 
     std::vector<Seat> seats(static_cast<size_t>(options.clients));
+    std::vector<std::vector<Answered>> answeredOf(static_cast<size_t>(options.clients));
     std::string dataDir;
     StandInServer::Options setupOptions;
     setupOptions.tls = false;
@@ -373,6 +401,7 @@ inline Result run(const Options& options)
     for (int c = 0; c < options.clients; ++c) {
         clients.emplace_back([&, c] {
             Seat& seat = seats[static_cast<size_t>(c)];
+            std::vector<Answered>& answeredIds = answeredOf[static_cast<size_t>(c)];
             std::mt19937 random(options.seed * 7919u + static_cast<uint32_t>(c));
             std::map<std::string, Tally> byKind;
             std::map<std::string, Tally> byAddress;
@@ -411,6 +440,7 @@ inline Result run(const Options& options)
                         over += ms > 2000 ? 1 : 0;
                         if (!options.emptyHandler && !settle(kind, request, seat, prices, pick, a.status, a.body))
                             ++unread;
+                        answeredIds.push_back({id, write && a.status == 200 ? info(kind).name : nullptr});
                         if (write) {
                             Tally& tally = byKind[info(kind).name];
                             ++(a.status == 200 ? tally.acknowledged : tally.refused);
@@ -501,6 +531,16 @@ inline Result run(const Options& options)
         }
         result.recorded =
             tx.integer("SELECT COUNT(*) FROM request_records WHERE status = 200 AND request_id LIKE 'ld-%'").value_or(0);
+        for (size_t c = 0; c < seats.size(); ++c) {
+            std::set<std::string> recorded;
+            auto ids = tx.query("SELECT request_id FROM request_records WHERE account_id = ?1", seats[c].player.accountId);
+            while (ids.next())
+                recorded.insert(ids.text(0));
+            for (const auto& [name, gone] : goneOf(answeredOf[c], recorded, server::Gateway::kRecordsPerAccount)) {
+                result.byKind[name].letGo += gone.letGo;
+                result.byKind[name].missing += gone.missing;
+            }
+        }
         result.battleRooms = tx.integer("SELECT COUNT(*) FROM battle_rooms").value_or(-1);
         const double players = static_cast<double>(std::max<size_t>(1, seats.size()));
         for (const Seat& seat : seats) {

@@ -4,6 +4,12 @@
 // waited longer than 2 s. (200 x 60 s: bench/LoadRunBench.cpp.) The same with bags nearly full.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "LoadRun.h"
 
 namespace qarn::test {
@@ -104,6 +110,44 @@ TEST(LoadRun, APlayerSellsFirstWhenABagIsCrowdedAndLooksWhenThereIsNothingToSell
         EXPECT_EQ(load::nextKind(c.drawn, seat), c.taken) << c.name;
         const load::BagPiece* piece = load::pieceToSell(seat);
         EXPECT_EQ(piece ? piece->id : 0, c.sellable ? 100 : 0) << c.name << ": the oldest row is sold";
+    }
+}
+
+// The gateway keeps an account's newest records only: an acknowledged write whose record went
+// with at least that many later ones recorded was let go, and one missing with fewer was lost.
+TEST(LoadRun, AWriteWhoseRecordTheCapLetGoIsNotLostAndOneMissingBeforeTheCapIs)
+{
+    const char* forge = "forge_craft";
+    struct Case {
+        const char* name;
+        std::vector<load::Answered> answered; // oldest first
+        std::set<std::string> recorded;
+        int64_t letGo;
+        int64_t lost; // of a tally of the case's acknowledged writes
+    };
+    const Case cases[] = {
+        {"every write recorded", {{"a", forge}, {"b", forge}, {"c", forge}}, {"a", "b", "c"}, 0, 0},
+        {"the oldest gone under two later records", {{"a", forge}, {"b", forge}, {"c", forge}}, {"b", "c"}, 1, 0},
+        {"a write gone with one later record", {{"a", forge}, {"b", forge}, {"c", forge}}, {"a", "c"}, 0, 1},
+        {"the newest gone", {{"a", forge}, {"b", forge}, {"c", forge}}, {"a", "b"}, 0, 1},
+        {"reads and refusals are not writes to keep", {{"a", nullptr}, {"b", forge}, {"r", nullptr}, {"c", forge}},
+         {"b", "c"}, 0, 0},
+        {"a read between does not count as a later record", {{"a", forge}, {"r", nullptr}, {"c", forge}}, {"c"}, 0, 1},
+    };
+    for (const Case& c : cases) {
+        const std::map<std::string, load::Gone> gone = load::goneOf(c.answered, c.recorded, 2);
+        load::Tally tally;
+        if (gone.count(forge) != 0) {
+            tally.letGo = gone.at(forge).letGo;
+            tally.missing = gone.at(forge).missing;
+        }
+        EXPECT_EQ(tally.letGo, c.letGo) << c.name;
+        for (const load::Answered& a : c.answered)
+            tally.acknowledged += a.acknowledgedKind ? 1 : 0;
+        EXPECT_EQ(tally.lost(), c.lost) << c.name;
+        // A feature's table that counts fewer than were acknowledged: lost too.
+        tally.applied = tally.acknowledged - 2;
+        EXPECT_EQ(tally.lost(), std::max<int64_t>(c.lost, 2)) << c.name;
     }
 }
 
