@@ -52,12 +52,11 @@ ImageDifference compareWithReference(const unsigned char* actualRgba, const coco
 
 bool writeReferenceRequested(); // QARN_WRITE_REFERENCE=1
 
-// Legibility findings that fail a reference comparison: the kinds no checked frame shows unexcused.
-// The other kinds are listed with QARN_LEGIBILITY_REPORT=1 and fail nothing until their findings
-// are mended.
+// Legibility findings that fail a reference comparison: every kind, unless excused
+// (QARN_LEGIBILITY_REPORT=1 lists every finding not excused).
 constexpr LegibilityKind kFailingLegibilityKinds[] = {
     LegibilityKind::RawValue, LegibilityKind::OutsidePanel, LegibilityKind::OutsideViewport,
-    LegibilityKind::Overlap,  LegibilityKind::StaleExcuse,
+    LegibilityKind::Overlap,  LegibilityKind::LowContrast,    LegibilityKind::StaleExcuse,
 };
 
 // A part of the frame left out of the comparison (half-size pixels from the top left, right and

@@ -168,7 +168,8 @@ void InventoryDialog::renderDetail()
             const bool open = treasureOptionOpen(options[i], item.enchantLevel);
             detailAddLabel(_detailNode, treasureOptionLine(options[i], item.enchantLevel), 25,
                      open ? cocos2d::Color4B(109, 81, 71, 255) : cocos2d::Color4B(45, 196, 64, 255), Vec2(0, 0.5f),
-                     at(518, 223 + 34.0f * i), 2);
+                     at(518, 223 + 34.0f * i), 2)
+                ->setName("inventory-treasure-option-" + std::to_string(i));
         }
     }
 
@@ -181,6 +182,7 @@ void InventoryDialog::renderDetail()
         cocos2d::Label* label = detailAddLabel(_detailNode, stats, 24, kInventoryDetailGreen, Vec2(0, 0.5f), at(612, 138), 2);
         label->setDimensions(260, 54);
         label->setAlignment(cocos2d::TextHAlignment::LEFT, cocos2d::TextVAlignment::CENTER);
+        label->setName("inventory-gem-stats");
     }
 
     cocos2d::Label* description = detailAddLabel(_detailNode, item.detail, 22, kInventoryDetailBrown, Vec2(0, 1), at(492, 223), 2);

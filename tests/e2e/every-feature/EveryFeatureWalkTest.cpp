@@ -23,13 +23,9 @@ TEST_F(EveryFeature, ThePetsFeatures)
                               {"enchant", 60, 8.0},
                               {"pet-fates", 60, 8.0}}};
     const std::string log = walk(group, "every_pets");
-    using K = rendertest::LegibilityKind;
     const ShotExcuses excuses = {
         {"ball-machine.png", ballMachineShotExcuses()},
-        {"pet-fates.png",
-         {{"LobbyScene/pet-dialog-host/pet-dialog/pet-fate-dialog/pet-fate-dialog-content/Menu#1/"
-           "pet-fate-activation-action/Label",
-           K::LowContrast, "an active fate's button is faded to opacity 115, its caption with it"}}},
+        {"pet-fates.png", fateShotExcuses()},
     };
     expectWalked(group, log, excuses);
     expectFrontMatches(group);
@@ -56,9 +52,7 @@ TEST_F(EveryFeature, TheGrowthFeatures)
                               {"pet-upgrade", 60, 8.0}}};
     const std::string log = walk(group, "every_growth");
     const ShotExcuses excuses = {
-        {"activities-check-in.png",
-         {{"check-in-today-claimed-caption", rendertest::LegibilityKind::LowContrast,
-           "a disabled button is dimmed to colour (155, 155, 155) at opacity 135"}}},
+        {"activities-check-in.png", checkInShotExcuses()},
     };
     expectWalked(group, log, excuses);
 }

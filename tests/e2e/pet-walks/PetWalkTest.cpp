@@ -127,7 +127,7 @@ TEST_F(ClientBinary, AScriptedWalkDressesAPetAndActivatesItsFate)
               1);
     EXPECT_TRUE(isPng(shots + "pet-fates.png"));
     keepShot(shots, "pet-fates.png");
-    expectWalkShotsLegible(shots);
+    expectWalkShotsLegible(shots, {{"pet-fates.png", fateShotExcuses()}});
 }
 
 // The pet screen's upgrade tab from the lobby HUD, once the character is above its starting pets'

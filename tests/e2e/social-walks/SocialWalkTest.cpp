@@ -155,7 +155,7 @@ TEST_F(ClientBinary, AScriptedWalkOpensTheClanListAClansHomeAndItsTechnology)
         EXPECT_TRUE(isPng(shots + step)) << step;
         keepShot(shots, step);
     }
-    expectWalkShotsLegible(shots);
+    expectWalkShotsLegible(shots, {{"clan.png", clanShotExcuses()}});
 }
 
 // From the lobby's social popup into the friends dialog: a second player made on the stand-in is

@@ -124,6 +124,25 @@ inline std::vector<rendertest::LegibilityExcuse> ballMachineShotExcuses()
              "the premium machine's free-draw timer sits at (-75, -84) at size 23"}};
 }
 
+// Texts the design itself dims, or colours against the ground its other texts need, in the walks'
+// shots of the fates, the check-in and the clan's home.
+inline std::vector<rendertest::LegibilityExcuse> fateShotExcuses()
+{
+    return {{"LobbyScene/pet-dialog-host/pet-dialog/pet-fate-dialog/pet-fate-dialog-content/Menu#1/"
+             "pet-fate-activation-action/Label",
+             rendertest::LegibilityKind::LowContrast, "an active fate's button is faded to opacity 115, its caption with it"}};
+}
+inline std::vector<rendertest::LegibilityExcuse> checkInShotExcuses()
+{
+    return {{"check-in-today-claimed-caption", rendertest::LegibilityKind::LowContrast,
+             "a disabled button is dimmed to colour (155, 155, 155) at opacity 135"}};
+}
+inline std::vector<rendertest::LegibilityExcuse> clanShotExcuses()
+{
+    return {{"clan-member-status", rendertest::LegibilityKind::LowContrast,
+             "the design's teal status on the light row its dark-brown name and role need"}};
+}
+
 // Every shot the walk wrote into `shots` read with the legibility findings written beside it: a
 // failure for each finding of a failing kind that its shot's excuses do not cover.
 inline void expectWalkShotsLegible(const std::string& shots, const ShotExcuses& excuses = {})

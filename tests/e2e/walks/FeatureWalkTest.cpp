@@ -75,7 +75,7 @@ TEST_F(ClientBinary, AScriptedWalkClaimsLunchAndChecksInInTheActivitiesHub)
         EXPECT_TRUE(isPng(shots + step)) << step;
         keepShot(shots, step);
     }
-    expectWalkShotsLegible(shots);
+    expectWalkShotsLegible(shots, {{"activities-check-in.png", checkInShotExcuses()}});
 }
 
 // The ball machine from the lobby: the premium machine's free draw tapped through the window, the

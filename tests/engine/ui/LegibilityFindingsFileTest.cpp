@@ -136,7 +136,10 @@ TEST_F(WalkShotLegibility, FailsOnTheFailingKindsItsExcusesLeaveNamingTheShotNod
     };
     const ShotCase cases[] = {
         {"no findings", {}, {}, {}},
-        {"contrast only reports", {madeFinding(LegibilityKind::LowContrast, "hint", "Tap")}, {}, {}},
+        {"low contrast", {madeFinding(LegibilityKind::LowContrast, "hint", "Tap")}, {},
+         {"shop.png", "low-contrast", "Scene#0/dialog/hint", "\"Tap\""}},
+        {"low contrast excused by its node", {madeFinding(LegibilityKind::LowContrast, "hint", "Tap")},
+         {{"hint", LegibilityKind::LowContrast, "the hint is dimmed by design"}}, {}},
         {"a raw value", {madeFinding(LegibilityKind::RawValue, "stamp", "1767000000")}, {},
          {"shop.png", "raw-value", "Scene#0/dialog/stamp", "\"1767000000\""}},
         {"outside its panel", {madeFinding(LegibilityKind::OutsidePanel, "body", "Two apples")}, {},

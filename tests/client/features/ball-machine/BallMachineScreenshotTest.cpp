@@ -111,7 +111,13 @@ TEST_F(BallMachineScreens, SpinAnimationPlaying)
     ASSERT_NE(premium.spinAnimation, nullptr) << "the animation plays";
     EXPECT_EQ(premium.spinAnimation->getName(), "ball-machine-spin-animation");
     EXPECT_FALSE(premium.body->isVisible());
-    expectMatches("spin", {kBallMachineTimerExcuse});
+    // While the draw plays the design hides the machine's body and keeps its dark counts, which then
+    // lie over the dark backdrop inside the frame.
+    const std::string counts = "Scene/BallMachineDialog/ball-machine-dialog-root/ball-machine-premium/Node/";
+    const char* hidden = "the design's dark counts over the hidden body's place";
+    expectMatches("spin", {kBallMachineTimerExcuse,
+                           {counts + "Label", rendertest::LegibilityKind::LowContrast, hidden},
+                           {counts + "Label#1", rendertest::LegibilityKind::LowContrast, hidden}});
     // It ends once, and the reveal follows it.
     bool revealed = false;
     for (int i = 0; i < 1200 && !revealed; ++i) {

@@ -19,11 +19,11 @@ protected:
         // The lobby would be behind.
         scene->addChild(cocos2d::LayerColor::create(cocos2d::Color4B(40, 110, 80, 255)), -1);
     }
-    void expectMatches(const std::string& reference)
+    void expectMatches(const std::string& reference, const std::vector<rendertest::LegibilityExcuse>& excuses = {})
     {
         rendertest::expectFrameMatchesReference(scene,
                                                 qarn::test::sourceDir() + "/tests/client/features/clan/" + reference,
-                                                qarn::test::binaryDir() + "/actual-" + reference, true);
+                                                qarn::test::binaryDir() + "/actual-" + reference, true, {}, excuses);
     }
     ClanDialog* home()
     {
@@ -48,14 +48,22 @@ TEST_F(ClanScreenshot, TheList)
 
 TEST_F(ClanScreenshot, EachScreenOfTheHome)
 {
+    // The design's own colours, each beside a dark text on one ground that no fill serves both ways.
+    const std::vector<rendertest::LegibilityExcuse> status = {
+        {"clan-member-status", rendertest::LegibilityKind::LowContrast,
+         "the design's teal status on the light row its dark-brown name and role need"}};
+    const std::vector<rendertest::LegibilityExcuse> bonus = {
+        {"clan-beast-bonus", rendertest::LegibilityKind::LowContrast,
+         "the design's gold bonus on the light card its dark-brown name and level need"}};
     struct Case {
         int feature; // -1: none
         const char* reference;
+        std::vector<rendertest::LegibilityExcuse> excuses;
     } cases[] = {
-        {-1, "clan-home-reference.png"},
-        {0, "clan-technology-reference.png"},
-        {2, "clan-beast-reference.png"},
-        {1, "clan-shop-reference.png"},
+        {-1, "clan-home-reference.png", status},
+        {0, "clan-technology-reference.png", {}},
+        {2, "clan-beast-reference.png", bonus},
+        {1, "clan-shop-reference.png", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reference);
@@ -67,7 +75,7 @@ TEST_F(ClanScreenshot, EachScreenOfTheHome)
             // The shop builds its page a few cells per frame.
             settle(1.0f);
         }
-        expectMatches(c.reference);
+        expectMatches(c.reference, c.excuses);
         dialog->removeFromParent();
         settle();
     }

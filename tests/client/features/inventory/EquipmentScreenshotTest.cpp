@@ -14,13 +14,13 @@ using qarn::inventory::EquipmentInfoDialog;
 
 class EquipmentScreenshot : public InventoryTest {
 protected:
-    void expectMatches(const std::string& name)
+    void expectMatches(const std::string& name, const std::vector<rendertest::LegibilityExcuse>& excuses = {})
     {
         clearToast();
         advance(0.5f);
         rendertest::expectFrameMatchesReference(
             scene, qarn::test::sourceDir() + "/tests/client/features/inventory/" + name + "-reference.png",
-            qarn::test::binaryDir() + "/" + name + "-actual.png", true);
+            qarn::test::binaryDir() + "/" + name + "-actual.png", true, {}, excuses);
     }
 
     static CharacterInventoryItem sword()
@@ -110,12 +110,19 @@ TEST_F(EquipmentScreenshot, InformationCard)
     charm.level = 3;
     charm.enchantLevel = 2;
     charm.option2s = "101,1250,0;106,500,0;102,500,3";
+    // The design draws gem stats, set bonuses and a not-yet-open option in light green on the same
+    // light card its brown lines need: no ground serves both.
+    const char* green = "the design's light green beside brown lines on one light card";
     const struct {
         CharacterInventoryItem shown;
         const char* name;
+        std::vector<rendertest::LegibilityExcuse> excuses;
     } views[] = {
-        {sword(), "equipment-info-equipment"},
-        {charm, "equipment-info-treasure"},
+        {sword(),
+         "equipment-info-equipment",
+         {{"equipment-info-gem-line-0", rendertest::LegibilityKind::LowContrast, green},
+          {"equipment-info-set-bonus-0", rendertest::LegibilityKind::LowContrast, green}}},
+        {charm, "equipment-info-treasure", {{"equipment-info-option-1", rendertest::LegibilityKind::LowContrast, green}}},
     };
     for (const auto& view : views) {
         EquipmentInfoDialog::Actions actions;
@@ -124,7 +131,7 @@ TEST_F(EquipmentScreenshot, InformationCard)
         ASSERT_NE(dialog, nullptr);
         scene->addChild(dialog, 200);
         dialog->present();
-        expectMatches(view.name);
+        expectMatches(view.name, view.excuses);
         dialog->removeFromParent();
     }
 }

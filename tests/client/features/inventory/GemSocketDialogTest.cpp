@@ -418,8 +418,13 @@ TEST_F(GemSockets, LooksAsCheckedByEye)
     ASSERT_NE(stats, nullptr);
     EXPECT_EQ(stats->getString(), "Công+45");
     advance(0.5f);
+    // The design lays the gem's teal name and gold stats on the general panel, whose other screens'
+    // dark texts need it light.
+    const char* light = "the design's light colours on the general light panel";
     rendertest::expectFrameMatchesReference(scene, dir + "gem-unsocket-reference.png",
-                                            qarn::test::binaryDir() + "/gem-unsocket-actual.png", true);
+                                            qarn::test::binaryDir() + "/gem-unsocket-actual.png", true, {},
+                                            {{"Scene/gem-socket-dialog/Node/Label", rendertest::LegibilityKind::LowContrast, light},
+                                             {"gem-socket-stats", rendertest::LegibilityKind::LowContrast, light}});
 }
 
 } // namespace

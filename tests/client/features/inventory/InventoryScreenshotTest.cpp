@@ -10,13 +10,13 @@ namespace {
 
 class InventoryScreenshot : public InventoryTest {
 protected:
-    void expectMatches(const std::string& name)
+    void expectMatches(const std::string& name, const std::vector<rendertest::LegibilityExcuse>& excuses = {})
     {
         clearToast();
         advance(0.5f);
         rendertest::expectFrameMatchesReference(
             scene, qarn::test::sourceDir() + "/tests/client/features/inventory/" + name + "-reference.png",
-            qarn::test::binaryDir() + "/" + name + "-actual.png", true);
+            qarn::test::binaryDir() + "/" + name + "-actual.png", true, {}, excuses);
     }
 
     // A character with something in every bag, named as the data set names it.
@@ -89,21 +89,25 @@ TEST_F(InventoryScreenshot, EachTab)
 {
     InventoryDialog* dialog = open(fullProfile());
     ASSERT_NE(dialog, nullptr);
+    // The design draws gem stats and a not-yet-open option in light green where the other tabs draw
+    // brown lines, on the one light pane: no ground serves both.
+    const char* green = "the design's light green where other tabs draw brown, on one light pane";
     const struct {
         std::size_t tab;
         int32_t templateId;
         const char* name;
+        std::vector<rendertest::LegibilityExcuse> excuses;
     } states[] = {
-        {0, 1030, "inventory-props-selected"},
-        {1, 3101, "inventory-equipment-piece"},
-        {2, 4705, "inventory-treasure-piece"},
-        {3, 310101, "inventory-fragments"},
-        {4, 6202, "inventory-gems"},
+        {0, 1030, "inventory-props-selected", {}},
+        {1, 3101, "inventory-equipment-piece", {{"inventory-gem-line-0", rendertest::LegibilityKind::LowContrast, green}}},
+        {2, 4705, "inventory-treasure-piece", {{"inventory-treasure-option-2", rendertest::LegibilityKind::LowContrast, green}}},
+        {3, 310101, "inventory-fragments", {}},
+        {4, 6202, "inventory-gems", {{"inventory-gem-stats", rendertest::LegibilityKind::LowContrast, green}}},
     };
     for (const auto& state : states) {
         dialog->selectTab(state.tab);
         dialog->selectItem(indexOf(dialog, state.templateId));
-        expectMatches(state.name);
+        expectMatches(state.name, state.excuses);
     }
 }
 

@@ -21,11 +21,11 @@ protected:
         scene->addChild(cocos2d::LayerColor::create(cocos2d::Color4B(40, 110, 80, 255)), -1);
     }
 
-    void expectMatches(const std::string& reference)
+    void expectMatches(const std::string& reference, const std::vector<rendertest::LegibilityExcuse>& excuses = {})
     {
         rendertest::expectFrameMatchesReference(
             scene, qarn::test::sourceDir() + "/tests/client/features/pet-details/" + reference,
-            qarn::test::binaryDir() + "/actual-" + reference, true);
+            qarn::test::binaryDir() + "/actual-" + reference, true, {}, excuses);
     }
 
     static network::CharacterProfile owning() { return petdetailstest::profileWith(120000, {{1083, 3}, {1082, 4}}); }
@@ -38,7 +38,12 @@ TEST_F(EnhancementScreens, TitleAscensionDialog)
     scene->addChild(dialog, 100);
     dialog->present();
     harness.advance(0.4f);
-    expectMatches("title-ascension-reference.png");
+    // The design's orange next values on the card's white reach 3:1 and no more.
+    std::vector<rendertest::LegibilityExcuse> orange;
+    for (int i = 0; i < 5; ++i)
+        orange.push_back({"title-stat-next-" + std::to_string(i), rendertest::LegibilityKind::LowContrast,
+                          "the design's orange (218, 126, 43) on white is 3:1 at best"});
+    expectMatches("title-ascension-reference.png", orange);
 }
 
 TEST_F(EnhancementScreens, BreakthroughDialog)

@@ -229,7 +229,11 @@ TEST_F(PreviewScreenshot, Error)
     network::ApiError error;
     error.message = "Máy chủ đang bận. Vui lòng thử lại sau.";
     ASSERT_NE(openPreview([error](const PetHandbookPreviewDialog::TemplateReply& r) { r(false, {}, error); }), nullptr);
-    expectMatches("preview-error-reference.png");
+    // The design captions the retry button in the screen's brown label colour, on the button picture
+    // other screens caption in white.
+    expectMatches("preview-error-reference.png",
+                  {{"handbook-preview-retry-caption", rendertest::LegibilityKind::LowContrast,
+                    "the design's brown label colour on the button picture other screens caption in white"}});
 }
 
 } // namespace

@@ -134,6 +134,17 @@ inline std::string stateReply(int64_t balance, int64_t revision, const std::stri
 inline const char* const kTwoPackages =
     R"([{"id":"GOI-20","amountVnd":20000,"diamonds":200},{"id":"GOI-50","amountVnd":50000,"diamonds":600}])";
 
+// The selected recharge method's caption: the design keeps the dark caption of an unselected button
+// on the picture of a selected one, which other screens caption in white.
+inline rendertest::LegibilityExcuse selectedMethodCaption(int method)
+{
+    const std::string menu = method == 0 ? "Menu" : "Menu#" + std::to_string(method);
+    return {"Scene/account-wallet-dialog/Node/Node/Node/" + menu + "/recharge-method-" + std::to_string(method) +
+                "/Label",
+            rendertest::LegibilityKind::LowContrast,
+            "the design's dark caption of an unselected button on the selected button's picture"};
+}
+
 class WalletTest : public ScreenshotTest {
 protected:
     // The operator switches are the stand-in's, shared by the whole program; the top-up keys are

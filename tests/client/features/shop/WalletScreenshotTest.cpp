@@ -28,7 +28,7 @@ protected:
 TEST_F(WalletScreenshot, RechargeTabFrame)
 {
     ASSERT_NE(loaded(), nullptr);
-    expectMatches("wallet-recharge-tab");
+    expectMatches("wallet-recharge-tab", {}, {selectedMethodCaption(0)});
 }
 
 TEST_F(WalletScreenshot, ExchangeTabWithPackages)

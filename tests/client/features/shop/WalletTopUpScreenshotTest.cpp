@@ -47,13 +47,13 @@ protected:
 TEST_F(TopUpScreenshot, CardForm)
 {
     probe->chooseMethod(0);
-    expectMatches("topup-card-form");
+    expectMatches("topup-card-form", {}, {selectedMethodCaption(0)});
 }
 
 TEST_F(TopUpScreenshot, BankForm)
 {
     probe->chooseMethod(1);
-    expectMatches("topup-bank-form");
+    expectMatches("topup-bank-form", {}, {selectedMethodCaption(1)});
 }
 
 TEST_F(TopUpScreenshot, BankUnavailable)
@@ -62,7 +62,7 @@ TEST_F(TopUpScreenshot, BankUnavailable)
     down.vietinBank = false;
     probe->setAvailability(down, false);
     probe->chooseMethod(1);
-    expectMatches("topup-bank-unavailable");
+    expectMatches("topup-bank-unavailable", {}, {selectedMethodCaption(1)});
 }
 
 TEST_F(TopUpScreenshot, StaticCard)
@@ -70,7 +70,7 @@ TEST_F(TopUpScreenshot, StaticCard)
     probe->chooseMethod(2);
     tap(probe, "bank-qr-submit");
     ASSERT_NE(find(probe, "qr-static-card"), nullptr);
-    expectMatches("topup-static-card");
+    expectMatches("topup-static-card", {}, {selectedMethodCaption(2)});
 }
 
 TEST_F(TopUpScreenshot, LiveCardWithQr)
@@ -96,7 +96,8 @@ TEST_F(TopUpScreenshot, LiveCardWithQr)
     // alpha 0.78) are both the design's own colours.
     expectMatches("topup-live-card", {},
                   {{"qr-countdown-readonly", rendertest::LegibilityKind::LowContrast,
-                    "red (255, 96, 82) on the order card's box of fill (.34, .15, .045, .78) over its border"}});
+                    "red (255, 96, 82) on the order card's box of fill (.34, .15, .045, .78) over its border"},
+                   selectedMethodCaption(1)});
 }
 
 TEST_F(TopUpScreenshot, QrPreview)

@@ -42,7 +42,7 @@ TEST_F(EveryFeature, ThePlayersFeatures)
                              // Two battles played out.
                              240};
     const std::string log = walk(group, "every_players");
-    expectWalked(group, log);
+    expectWalked(group, log, {{"clan.png", clanShotExcuses()}});
 }
 
 } // namespace
