@@ -218,6 +218,24 @@ bool readImageRecipe(const std::string& json, std::vector<PlaceholderImage>* out
                 return fail(error, "Image " + name + ": a rim is a width in pixels under half the shorter side.");
             image.rim = rim->value.GetInt();
         }
+        const auto wordBox = entry.FindMember("wordBox");
+        if (wordBox != entry.MemberEnd()) {
+            const std::string shape = "Image " + name +
+                ": a word box is {\"left\", \"top\", \"width\", \"height\"} inside the picture, with a word.";
+            if (image.word.empty() || !wordBox->value.IsObject())
+                return fail(error, shape);
+            int* fields[] = {&image.wordLeft, &image.wordTop, &image.wordWidth, &image.wordHeight};
+            const char* keys[] = {"left", "top", "width", "height"};
+            for (int k = 0; k < 4; ++k) {
+                const auto it = wordBox->value.FindMember(keys[k]);
+                if (it == wordBox->value.MemberEnd() || !it->value.IsInt())
+                    return fail(error, shape);
+                *fields[k] = it->value.GetInt();
+            }
+            if (image.wordLeft < 0 || image.wordTop < 0 || image.wordWidth < 1 || image.wordHeight < 1 ||
+                image.wordLeft + image.wordWidth > image.width || image.wordTop + image.wordHeight > image.height)
+                return fail(error, shape);
+        }
         if (!looks().count(image.kind))
             return fail(error, "Image " + name + ": unknown kind \"" + image.kind + "\".");
         WordPlacement placement;
@@ -315,21 +333,25 @@ bool boxesMeet(int l1, int t1, int w1, int h1, int l2, int t2, int w2, int h2)
 bool placeWord(const PlaceholderImage& image, WordPlacement* out)
 {
     const bool caption = image.kind == "caption";
-    const int rim = placeholderRim(image);
+    // The part the word goes in: its box, or the whole picture inside its rim.
+    const bool boxed = image.wordWidth > 0;
+    const int rim = boxed ? 0 : placeholderRim(image);
+    const int areaLeft = boxed ? image.wordLeft : 0, areaTop = boxed ? image.wordTop : 0;
+    const int areaW = boxed ? image.wordWidth : image.width, areaH = boxed ? image.wordHeight : image.height;
     // A caption fills the width of its sheet inside the clear border and, on one line, the middle
     // two thirds of its height, the band screens cut out of caption sheets; a caption broken into
     // lines takes the whole sheet. A button's or a title's word keeps a margin round it, as a real
     // caption on a button does.
-    const int marginX = caption ? kNameMargin : std::max(kNameMargin, image.width / 12);
-    const int marginY = caption ? std::max(kNameMargin, image.height / 6) : std::max(kNameMargin, image.height / 5);
-    const int roomW = image.width - 2 * (rim + marginX);
+    const int marginX = caption ? kNameMargin : std::max(kNameMargin, areaW / 12);
+    const int marginY = caption ? std::max(kNameMargin, areaH / 6) : std::max(kNameMargin, areaH / 5);
+    const int roomW = areaW - 2 * (rim + marginX);
     const std::string name = image.label.empty() ? image.id : image.label;
     const int inset = rim + kNameMargin;
     const bool nameFits = !caption && image.cornerName && Canvas::textWidth(name, 1) <= image.width - 2 * inset &&
         7 <= image.height - 2 * inset;
     // The largest scale the word fits at, on one line or broken at spaces.
     auto search = [&](bool oneLine) {
-        const int roomH = image.height - 2 * (rim + (caption && !oneLine ? kNameMargin : marginY));
+        const int roomH = areaH - 2 * (rim + (caption && !oneLine ? kNameMargin : marginY));
         WordPlacement best;
         for (int scale = std::max(1, roomH / 7); scale >= 1; --scale) {
             const int outline = captionOutline(image, scale);
@@ -349,8 +371,8 @@ bool placeWord(const PlaceholderImage& image, WordPlacement* out)
             placement.scale = scale;
             placement.width = width;
             placement.height = height;
-            placement.left = (image.width - width) / 2;
-            placement.top = (image.height - height) / 2;
+            placement.left = areaLeft + (areaW - width) / 2;
+            placement.top = areaTop + (areaH - height) / 2;
             // The corner name keeps a pixel of the fill between it and the word.
             placement.cornerName = nameFits &&
                 !boxesMeet(placement.left - 1, placement.top - 1, width + 2, height + 2, inset, inset,
@@ -418,7 +440,9 @@ Canvas drawPlaceholder(const PlaceholderImage& image)
         for (int pass = outline > 0 ? 0 : 1; pass < 2; ++pass) {
             int top = word.top + outline;
             for (const std::string& line : word.lines) {
-                const int left = (image.width - Canvas::textWidth(line, word.scale)) / 2;
+                const int left = image.wordWidth > 0
+                    ? image.wordLeft + (image.wordWidth - Canvas::textWidth(line, word.scale)) / 2
+                    : (image.width - Canvas::textWidth(line, word.scale)) / 2;
                 if (pass == 0) {
                     // The outline: every glyph pixel grown by `outline` on each side, drawn first.
                     Canvas shape(image.width, image.height);

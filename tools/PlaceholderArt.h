@@ -37,6 +37,9 @@ struct PlaceholderImage {
     // The word the real picture carries (a button's caption, a tab's or a title's name), plain ASCII
     // capitals: drawn centred and as large as fits. A caption with a word is that word alone.
     std::string word{};
+    // Where the word goes, when the screens cut one part out of the picture (a logo sheet's logo):
+    // left, top, width and height in pixels from the top left; a width of 0 is the whole picture.
+    int wordLeft = 0, wordTop = 0, wordWidth = 0, wordHeight = 0;
     // False for a plate the screens only stretch under texts of their own: a name in its corner
     // would grow with it and land under those texts.
     bool cornerName = true;
@@ -67,7 +70,8 @@ bool encodePng(const Canvas& canvas, std::vector<uint8_t>* out, std::string* err
 // and optionally "left" and "width", inside the picture) lay rows of other fills over it where its
 // parts need other grounds; "rim" (pixels, under half the shorter side) narrows or widens the
 // border where the screens lay texts close to the picture's edge (not for captions and digit
-// strips); "name": false draws no name in its corner.
+// strips); "name": false draws no name in its corner; "wordBox" ({"left", "top", "width",
+// "height"}, inside the picture, with a "word") is the part the screens cut out, where the word goes.
 bool readImageRecipe(const std::string& json, std::vector<PlaceholderImage>* out, std::string* error);
 
 // The margin between a picture's rim and its name, and the shade of a fill the name is drawn in.

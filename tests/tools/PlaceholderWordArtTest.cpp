@@ -164,6 +164,24 @@ TEST(PlaceholderWordArt, ACaptionIsItsWordAloneAsLargeAsTheSheetHolds)
     EXPECT_LE(ink.height(), 7);
 }
 
+// A logo sheet whose screen cuts one part out of it: the word lies inside that part, centred on it.
+TEST(PlaceholderWordArt, AWordBoxKeepsTheWordInsideThePartTheScreenCutsOut)
+{
+    const PlaceholderImage image = wordArtImage(
+        R"({"id": "2", "width": 400, "height": 160, "kind": "logo", "word": "VIETTEL",)"
+        R"( "wordBox": {"left": 85, "top": 9, "width": 230, "height": 140}})");
+    const Canvas canvas = qarn::tools::drawPlaceholder(image);
+    const uint32_t colour = qarn::tools::wordColour(image);
+    const WordArtBox word = wordArtBoxOf(canvas, [&](uint32_t p) { return p == colour; });
+    ASSERT_GT(word.count, 0);
+    EXPECT_GE(word.left, 85);
+    EXPECT_LT(word.right, 85 + 230);
+    EXPECT_GE(word.top, 9);
+    EXPECT_LT(word.bottom, 9 + 140);
+    EXPECT_LE(std::abs(word.left + word.right - (2 * 85 + 230 - 1)), 2) << word.left << ".." << word.right;
+    EXPECT_GE(word.width(), 150) << "as large as the part holds";
+}
+
 TEST(PlaceholderWordArt, TheRecipeRefusesAWordThePlaceholderCannotDraw)
 {
     struct Case {
@@ -177,6 +195,14 @@ TEST(PlaceholderWordArt, TheRecipeRefusesAWordThePlaceholderCannotDraw)
         {R"({"id": "a", "width": 110, "height": 40, "kind": "rim", "word": "ALL"})", "no ground"},
         {R"({"id": "a", "width": 30, "height": 30, "kind": "button", "word": "KHIEU CHIEN"})", "does not fit"},
         {R"({"id": "a", "width": 200, "height": 8, "kind": "caption", "word": "OK"})", "does not fit"},
+        {R"({"id": "a", "width": 400, "height": 160, "kind": "logo", "word": "OK",)"
+         R"( "wordBox": {"left": 300, "top": 0, "width": 200, "height": 100}})",
+         "inside the picture"},
+        {R"({"id": "a", "width": 400, "height": 160, "kind": "logo", "wordBox": {"left": 0, "top": 0,)"
+         R"( "width": 20, "height": 20}})",
+         "with a word"},
+        {R"({"id": "a", "width": 400, "height": 160, "kind": "logo", "word": "OK", "wordBox": [0, 0, 20, 20]})",
+         "word box"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
