@@ -10,6 +10,7 @@
 #include "lobby/LobbyScene.h"
 #include "lobby/hud/HudFeatures.h"
 #include "ui/GameNotification.h"
+#include "ui/RewardNotification.h"
 #include "ui/ResourcePurchasePrompt.h"
 #include "walk/Run.h"
 
@@ -25,15 +26,20 @@ std::deque<Leg>& legRegistry()
 }
 
 // A toast half way in or out is drawn translucent, its text at no steady contrast: a shot waits
-// until each toast is shown whole or gone (one not yet drawn at all does not hold it).
+// until each toast is shown whole or gone (one not yet drawn at all does not hold it). Reward lines
+// rise and fade all the while they are shown, so a shot waits until the last has gone.
 bool legToastFading(cocos2d::Node* scene)
 {
     if (!scene)
         return false;
-    for (cocos2d::Node* child : scene->getChildren())
+    for (cocos2d::Node* child : scene->getChildren()) {
         if (child->getName() == ui::GameNotification::kNodeName && child->getOpacity() > 0 &&
             child->getOpacity() < 255 && child->getNumberOfRunningActions() > 0)
             return true;
+        if (auto* stream = dynamic_cast<ui::RewardStream*>(child))
+            if (stream->getChildrenCount() > 0 || stream->pendingCount() > 0)
+                return true;
+    }
     return false;
 }
 

@@ -10,6 +10,7 @@
 #include "2d/CCScene.h"
 #include "network/GatewayTransport.h"
 #include "ui/GameNotification.h"
+#include "ui/RewardNotification.h"
 #include "walk/Leg.h"
 #include "walk/Run.h"
 
@@ -157,6 +158,39 @@ TEST(LegWalk, AShotWaitsWhileAToastFadesInOrOut)
         toast->stopAllActions();
         scene->release();
     }
+}
+
+// Reward lines rise and fade while they are shown: a shot waits until the stream has none left to
+// show or still to emit.
+TEST(LegWalk, AShotWaitsUntilTheRewardLinesHaveGone)
+{
+    cocos2d::Scene* scene = cocos2d::Scene::create();
+    ASSERT_NE(scene, nullptr);
+    scene->retain();
+    auto* stream = qarn::ui::RewardStream::create();
+    ASSERT_NE(stream, nullptr);
+    stream->setName(qarn::ui::RewardStream::kNodeName);
+    scene->addChild(stream);
+    cocos2d::Node* line = cocos2d::Node::create();
+    stream->addChild(line);
+    TestRun run;
+    std::vector<std::string> runs;
+    const Leg leg = legOf([&runs] {
+        return std::vector<Step>{recorded(&runs, "claim", Then::NextFrame, "reward.png"), recorded(&runs, "after")};
+    });
+    LegWalk walk(leg);
+    walk.walk(run, scene);
+    EXPECT_EQ(runs, std::vector<std::string>{"claim"});
+    EXPECT_TRUE(run.pendingShot.empty()) << "a line is shown";
+    walk.walk(run, scene);
+    EXPECT_TRUE(run.pendingShot.empty()) << "still shown";
+    line->removeFromParent();
+    walk.walk(run, scene);
+    EXPECT_EQ(run.pendingShot, "reward.png") << "an empty stream holds nothing";
+    run.pendingShot.clear();
+    walk.walk(run, scene);
+    EXPECT_EQ(runs.back(), "after");
+    scene->release();
 }
 
 TEST(LegWalk, AStepNotDoneRunsAgainAndOneCanRepeatTheStepBefore)
