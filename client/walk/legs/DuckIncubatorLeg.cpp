@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "2d/CCLabel.h"
 #include "2d/CCMenuItem.h"
 #include "base/CCConsole.h"
 #include "base/ccUtils.h"
