@@ -16,6 +16,7 @@
 namespace cocos2d {
 class Label;
 class MenuItem;
+class MenuItemSprite;
 class Sprite;
 class Texture2D;
 namespace ui {

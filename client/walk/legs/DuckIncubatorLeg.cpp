@@ -15,6 +15,7 @@
 #include "features/duck-incubator/DuckRewardReveal.h"
 #include "lobby/LobbyScene.h"
 #include "network/GameApiClient.h"
+#include "ui/UILayout.h"
 #include "walk/Leg.h"
 #include "walk/Run.h"
 
