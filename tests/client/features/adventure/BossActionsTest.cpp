@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "2d/CCMenu.h"
+#include "2d/CCMenuItem.h"
 #include "features/adventure/BossStageDialog.h"
 #include "features/adventure/SweepRewardDialog.h"
 #include "ui/AssetUpdateDialog.h"
