@@ -119,7 +119,8 @@ private:
     // The deferred answers of recorded writes whose records are not in the store yet, by account
     // and request id, so that a repeat in the same group is answered from them. Writer thread only.
     std::map<std::pair<int64_t, std::string>, std::shared_ptr<Deferred>> _deferred;
-    // Writes the answers' text; last, so that it stops (finishing what it holds) first.
+    // Writes the answers' text and sends grouped writes' answers; last, so that it stops (finishing
+    // what it holds) first.
     std::unique_ptr<WorkerPool> _answerWriting;
     std::FILE* _requestLog = nullptr;
 };
