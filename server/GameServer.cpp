@@ -907,6 +907,7 @@ void GameServer::stop()
     services.workers.stop();
     services.hashing.stop();
     services.database.drain(); // the writes they queued answer while the gateway is still there
+    services.gateway->stopAnswering(); // and their answers leave before the network stops
     services.held.close();
     _impl->work.reset();
     _impl->ioc->stop();

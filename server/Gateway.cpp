@@ -162,18 +162,18 @@ void forgetExpired(db::Transaction& tx, int64_t before, int64_t atMost)
             before, atMost);
 }
 
-// What a retry of the request id is answered with: the reply's body, or `packed`, that body
+// What a retry of the request id is answered with: `status` and `body`, or `packed`, that body
 // deflated, where there is one.
 void recordAnswer(db::Transaction& tx, int64_t accountId, const std::string& requestId, const std::string& address,
-                  const std::string& fingerprint, const HttpReply& reply, const std::string& packed = {})
+                  const std::string& fingerprint, int status, const std::string& body, const std::string& packed = {})
 {
     const int64_t now = realMs();
     tx.exec("INSERT INTO request_records (account_id, request_id, address, fingerprint, status, body, recorded_at)"
             " VALUES (?1, ?2, ?3, ?4, ?5, '', ?6)",
-            accountId, requestId, address, fingerprint, reply.status, now);
+            accountId, requestId, address, fingerprint, status, now);
     static constexpr db::Sql kAnswer = "INSERT INTO request_answers (record_id, account_id, body) VALUES (?1, ?2, ?3)";
     if (packed.empty())
-        tx.exec(kAnswer, tx.lastInsertId(), accountId, reply.body);
+        tx.exec(kAnswer, tx.lastInsertId(), accountId, body);
     else
         tx.exec(kAnswer, tx.lastInsertId(), accountId, db::Blob{packed});
     // The answer that just fell out of the account's newest goes, and so does the record past the
@@ -188,12 +188,10 @@ void recordAnswer(db::Transaction& tx, int64_t accountId, const std::string& req
     forgetExpired(tx, now - Gateway::kRequestRecordDays * 86400000, 64);
 }
 
-// A recorded answer's body: a blob is a deflated one, a text one kept as it was.
-std::string recordedBody(const db::Statement& record, int column)
+// A recorded answer's deflated body back.
+std::string unpackedBody(std::string_view packed)
 {
-    if (!record.isBlob(column))
-        return record.text(column);
-    std::optional<std::string> body = unpackAnswer(record.blob(column));
+    std::optional<std::string> body = unpackAnswer(packed);
     if (!body)
         throw std::runtime_error("a recorded answer is damaged");
     return std::move(*body);
@@ -212,7 +210,8 @@ struct Gateway::Pending {
 };
 
 // What a grouped write's answer needs once its text is written: its record's fields, and the
-// transaction it was made in (an entry of an earlier attempt of the group is not the answer).
+// transaction it was made in (an entry of an earlier attempt of the group is not the answer). A
+// repeat, or a retry answered from a deflated record, has one too, recording nothing.
 struct Gateway::Deferred {
     uint64_t transaction = 0;
     int status = 200;
@@ -464,7 +463,7 @@ void Gateway::execute(const std::shared_ptr<Pending>& pending)
             },
             [this, outcome](db::Transaction& tx) {
                 if (outcome->deferred)
-                    finishDeferred(tx, *outcome->deferred, outcome->reply);
+                    finishDeferred(tx, *outcome->deferred);
             },
             [this, pending, outcome](std::exception_ptr error) {
                 for (const auto& made : outcome->made)
@@ -475,7 +474,12 @@ void Gateway::execute(const std::shared_ptr<Pending>& pending)
                     for (const auto& [accountId, frame] : outcome->notices)
                         _world.pushFrame(accountId, frame);
                 }
-                finish(pending, std::move(outcome->reply));
+                if (!outcome->deferred)
+                    return finish(pending, std::move(outcome->reply));
+                // The answer's bytes are copied (or unpacked) and sent from beside the writer.
+                auto deferred = outcome->deferred;
+                if (!_answerWriting->post([this, pending, deferred] { answerDeferred(pending, *deferred); }))
+                    answerDeferred(pending, *deferred);
             });
     } catch (...) {
         finish(pending, failureReply(pending->address, std::current_exception()));
@@ -544,6 +548,16 @@ HttpReply Gateway::apply(db::Transaction& tx, Pending& pending, const AddressSpe
         if (earlier != _deferred.end() && earlier->second->transaction == tx.serial()) {
             if (earlier->second->fingerprint != fingerprint)
                 return HttpReply::error(409, "REQUEST_REPLAY_CONFLICT");
+            // Answered with the first's text once it is written, never waited for here.
+            if (deferred) {
+                auto repeat = std::make_shared<Deferred>();
+                repeat->transaction = tx.serial();
+                repeat->status = earlier->second->status;
+                repeat->address = pending.address;
+                repeat->text = earlier->second->text;
+                *deferred = std::move(repeat);
+                return HttpReply::json(earlier->second->status, std::string());
+            }
             return HttpReply::json(earlier->second->status, earlier->second->text.get().text);
         }
         auto seen = tx.query("SELECT r.fingerprint, r.status, r.body, a.body IS NOT NULL, a.body"
@@ -554,11 +568,12 @@ HttpReply Gateway::apply(db::Transaction& tx, Pending& pending, const AddressSpe
             if (seen.text(0) != fingerprint)
                 return HttpReply::error(409, "REQUEST_REPLAY_CONFLICT");
             const int status = static_cast<int>(seen.integer(1));
-            if (seen.integer(3) != 0)
-                return HttpReply::json(status, recordedBody(seen, 4));
-            // A record made before the answers had a table of their own.
-            if (seen.isBlob(2) || !seen.text(2).empty())
-                return HttpReply::json(status, recordedBody(seen, 2));
+            // The answer, or that of a record made before the answers had a table of their own.
+            const int column = seen.integer(3) != 0 ? 4 : 2;
+            if (seen.isBlob(column))
+                return replayPacked(tx, pending, status, seen.blob(column), deferred);
+            if (column == 4 || !seen.text(2).empty())
+                return HttpReply::json(status, seen.text(column));
             // Applied, but its answer is no longer kept: refused, so the client reads its state.
             return HttpReply::error(410, "REQUEST_OUTSIDE_RETENTION_WINDOW");
         }
@@ -611,18 +626,50 @@ HttpReply Gateway::apply(db::Transaction& tx, Pending& pending, const AddressSpe
         result = HttpReply::json(refusal.status(), refusal.body());
     }
     if (!fingerprint.empty())
-        recordAnswer(tx, accountId, requestId, pending.address, fingerprint, result);
+        recordAnswer(tx, accountId, requestId, pending.address, fingerprint, result.status, result.body);
     return result;
 }
 
-void Gateway::finishDeferred(db::Transaction& tx, const Deferred& deferred, HttpReply& reply)
+HttpReply Gateway::replayPacked(db::Transaction& tx, const Pending& pending, int status, std::string packed,
+                                std::shared_ptr<Deferred>* deferred)
 {
-    const Deferred::Written& written = deferred.text.get();
-    reply = HttpReply::json(deferred.status, written.text);
-    if (!deferred.fingerprint.empty())
-        recordAnswer(tx, deferred.accountId, deferred.requestId, deferred.address, deferred.fingerprint, reply,
-                     written.packed);
+    if (!deferred)
+        return HttpReply::json(status, unpackedBody(packed));
+    auto unpacking = std::make_shared<std::packaged_task<Deferred::Written()>>(
+        [packed = std::move(packed)] { return Deferred::Written{unpackedBody(packed), {}}; });
+    auto replay = std::make_shared<Deferred>();
+    replay->transaction = tx.serial();
+    replay->status = status;
+    replay->address = pending.address;
+    replay->text = unpacking->get_future().share();
+    if (!_answerWriting->post([unpacking] { (*unpacking)(); }))
+        (*unpacking)();
+    *deferred = std::move(replay);
+    return HttpReply::json(status, std::string());
 }
+
+void Gateway::finishDeferred(db::Transaction& tx, const Deferred& deferred)
+{
+    // Only a record waits for the text: the answer itself is completed after the commit.
+    if (deferred.fingerprint.empty())
+        return;
+    const Deferred::Written& written = deferred.text.get();
+    recordAnswer(tx, deferred.accountId, deferred.requestId, deferred.address, deferred.fingerprint, deferred.status,
+                 written.text, written.packed);
+}
+
+void Gateway::answerDeferred(const std::shared_ptr<Pending>& pending, const Deferred& deferred)
+{
+    HttpReply reply;
+    try {
+        reply = HttpReply::json(deferred.status, deferred.text.get().text);
+    } catch (...) {
+        reply = failureReply(pending->address, std::current_exception());
+    }
+    finish(pending, std::move(reply));
+}
+
+void Gateway::stopAnswering() { _answerWriting->stop(); }
 
 void Gateway::forget(const std::shared_ptr<Deferred>& deferred)
 {

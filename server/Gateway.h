@@ -49,6 +49,9 @@ public:
 
     // Answers through `respond`, from another thread (or at once for refusals before any work).
     void submit(const HttpRequestData& request, Respond respond);
+    // Sends the answers still on their way and takes no more beside the writer (an answer after
+    // this is sent from the writer itself); before the network stops.
+    void stopAnswering();
     // Adds or replaces one address while serving (tests).
     void addAddress(AddressSpec spec);
     // Where each request's line goes once it is answered (nullptr: nowhere); set before serving.
@@ -86,12 +89,17 @@ private:
     void login(const std::shared_ptr<Pending>& pending);
     // The request's work in its transaction; the realtime notices it made go to `notices`. Given
     // `deferred` (a grouped write), an answer the handler made is written to text off the writer
-    // thread: the reply then has no body yet, and `finishDeferred` completes it.
+    // thread, and so is a repeat's or a deflated record's: the reply then has no body yet,
+    // `finishDeferred` records it and `answerDeferred` sends it.
     HttpReply apply(db::Transaction& tx, Pending& pending, const AddressSpec& spec, const RequestKey& key,
                     Notices& notices, std::shared_ptr<Deferred>* deferred = nullptr);
-    // The deferred answer's text into `reply`, and its record under its request id, before the
-    // group commits.
-    void finishDeferred(db::Transaction& tx, const Deferred& deferred, HttpReply& reply);
+    // A retry answered from a deflated record: unpacked beside the writer when `deferred` is given.
+    HttpReply replayPacked(db::Transaction& tx, const Pending& pending, int status, std::string packed,
+                           std::shared_ptr<Deferred>* deferred);
+    // The deferred answer's record under its request id, before the group commits.
+    void finishDeferred(db::Transaction& tx, const Deferred& deferred);
+    // Sends the deferred answer once its group has committed (beside the writer).
+    void answerDeferred(const std::shared_ptr<Pending>& pending, const Deferred& deferred);
     // Lets go of the deferred answer's entry once its group has ended.
     void forget(const std::shared_ptr<Deferred>& deferred);
     static HttpReply failureReply(const std::string& address, std::exception_ptr error);
@@ -111,7 +119,8 @@ private:
     // The deferred answers of recorded writes whose records are not in the store yet, by account
     // and request id, so that a repeat in the same group is answered from them. Writer thread only.
     std::map<std::pair<int64_t, std::string>, std::shared_ptr<Deferred>> _deferred;
-    // Writes the answers' text; last, so that it stops (finishing what it holds) first.
+    // Writes the answers' text and sends grouped writes' answers; last, so that it stops (finishing
+    // what it holds) first.
     std::unique_ptr<WorkerPool> _answerWriting;
     std::FILE* _requestLog = nullptr;
 };

@@ -15,9 +15,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <mutex>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -596,6 +598,97 @@ TEST_F(GatewayTest, ALongAnswerIsRecordedDeflatedAndRepliedAsItWas)
     EXPECT_EQ(damaged.status, 500);
     EXPECT_EQ(codeOf(damaged.body), "SERVER_ERROR");
     EXPECT_EQ(applied(), 1);
+}
+
+// The threads that wrote a server's request-log lines, each line the moment its answer is sent.
+struct AnswerSenders {
+    std::mutex mutex;
+    std::vector<std::thread::id> threads;
+
+    static ssize_t written(void* cookie, const char*, size_t size)
+    {
+        auto* self = static_cast<AnswerSenders*>(cookie);
+        std::lock_guard<std::mutex> lock(self->mutex);
+        self->threads.push_back(std::this_thread::get_id());
+        return static_cast<ssize_t>(size);
+    }
+};
+
+// The writer goes on with its next group while a write's answer is copied, or unpacked from its
+// record, and sent: a long answer, its repeat in the same group and its retry from the deflated
+// record are all sent from beside the writer, each with the very bytes of the first.
+TEST(GatewayAnswerSending, AWritesAnswerLeavesFromBesideTheWriter)
+{
+    AnswerSenders senders;
+    cookie_io_functions_t io{};
+    io.write = &AnswerSenders::written;
+    std::FILE* log = fopencookie(&senders, "w", io);
+    ASSERT_NE(log, nullptr);
+    StandInServer::Options options;
+    options.requestLog = log;
+    StandInServer logged(options);
+    ASSERT_TRUE(logged.start());
+    auto writer = std::make_shared<std::pair<std::mutex, std::thread::id>>();
+    logged.server().gateway().addAddress(
+        {"test.sent", server::Access::Public, server::Mode::Write, [writer](server::Call& call, server::Answer& answer) {
+             {
+                 std::lock_guard<std::mutex> lock(writer->first);
+                 writer->second = std::this_thread::get_id();
+             }
+             call.tx().exec("INSERT INTO server_state (key, value) VALUES ('test.sent', '1')"
+                            " ON CONFLICT (key) DO UPDATE SET value = CAST(value AS INTEGER) + 1");
+             auto& a = answer.reply.GetAllocator();
+             rapidjson::Value rows(rapidjson::kArrayType);
+             for (int i = 0; i < 400; ++i)
+                 rows.PushBack(rapidjson::Value(("Hàng " + std::to_string(i % 23)).c_str(), a), a);
+             answer.reply.AddMember("rows", rows, a);
+         }});
+    auto& database = logged.server().database();
+    std::promise<void> held, release;
+    database.submitWrite(
+        [&](server::db::Transaction&) {
+            held.set_value();
+            release.get_future().wait();
+        },
+        [](std::exception_ptr) {});
+    held.get_future().wait();
+    const auto queued = [&](size_t n) {
+        for (int i = 0; i < 2000 && database.queuedWrites() < n; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return database.queuedWrites() >= n;
+    };
+    const std::string payload = "{\"requestId\":\"5a4b3c2d-1e0f-4a9b-8c7d-6e5f4a3b2c1d\"}";
+    const auto call = [&] {
+        return std::async(std::launch::async, [&] { return gatewayCall(logged.baseUrl(), "test.sent", payload); });
+    };
+    auto first = call();
+    std::future<HttpResult> repeat;
+    if (queued(1))
+        repeat = call();
+    const bool grouped = repeat.valid() && queued(2);
+    release.set_value();
+    ASSERT_TRUE(grouped);
+    const HttpResult a = first.get();
+    const HttpResult b = repeat.get();
+    const HttpResult c = gatewayCall(logged.baseUrl(), "test.sent", payload);
+    const int64_t applied = database.write([](server::db::Transaction& tx) {
+        return tx.integer("SELECT CAST(value AS INTEGER) FROM server_state WHERE key = 'test.sent'").value_or(0);
+    });
+    logged.stop();
+    std::fclose(log);
+
+    ASSERT_EQ(a.status, 200);
+    EXPECT_GT(a.body.size(), 2000u); // long enough to be recorded deflated
+    EXPECT_EQ(b.status, 200);
+    EXPECT_EQ(b.body, a.body);
+    EXPECT_EQ(c.status, 200);
+    EXPECT_EQ(c.body, a.body);
+    EXPECT_EQ(applied, 1);
+    const std::thread::id writerThread = writer->second;
+    ASSERT_EQ(senders.threads.size(), 3u);
+    const char* const sent[] = {"the first", "its repeat in the group", "its retry from the record"};
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_NE(senders.threads[i], writerThread) << sent[i] << " was sent from the writer";
 }
 
 // Each answered request leaves one line: address, status, the code of a refusal, the account and
