@@ -297,9 +297,9 @@ inline std::map<std::string, int64_t> appliedOf(server::db::Transaction& tx, con
     return applied;
 }
 
-// One answered request of a client, in the order it sent them: its id and, for an acknowledged
-// write, its kind's name.
-struct Answered {
+// One request of a client, in the order it sent them: its id and, for an acknowledged write, its
+// kind's name.
+struct Sent {
     std::string id;
     const char* acknowledgedKind = nullptr;
 };
@@ -311,12 +311,12 @@ struct Gone {
     int64_t letGo = 0;
     int64_t missing = 0;
 };
-inline std::map<std::string, Gone> goneOf(const std::vector<Answered>& answered, const std::set<std::string>& recorded,
+inline std::map<std::string, Gone> goneOf(const std::vector<Sent>& sent, const std::set<std::string>& recorded,
                                           int64_t kept)
 {
     std::map<std::string, Gone> gone;
     int64_t later = 0;
-    for (auto it = answered.rbegin(); it != answered.rend(); ++it) {
+    for (auto it = sent.rbegin(); it != sent.rend(); ++it) {
         if (recorded.count(it->id) != 0)
             ++later;
         else if (it->acknowledgedKind)
@@ -341,7 +341,7 @@ inline Result run(const Options& options)
         return result;
 
     std::vector<Seat> seats(static_cast<size_t>(options.clients));
-    std::vector<std::vector<Answered>> answeredOf(static_cast<size_t>(options.clients));
+    std::vector<std::vector<Sent>> sentOf(static_cast<size_t>(options.clients));
     std::string dataDir;
     StandInServer::Options setupOptions;
     setupOptions.tls = false;
@@ -401,7 +401,7 @@ inline Result run(const Options& options)
     for (int c = 0; c < options.clients; ++c) {
         clients.emplace_back([&, c] {
             Seat& seat = seats[static_cast<size_t>(c)];
-            std::vector<Answered>& answeredIds = answeredOf[static_cast<size_t>(c)];
+            std::vector<Sent>& sentIds = sentOf[static_cast<size_t>(c)];
             std::mt19937 random(options.seed * 7919u + static_cast<uint32_t>(c));
             std::map<std::string, Tally> byKind;
             std::map<std::string, Tally> byAddress;
@@ -423,6 +423,8 @@ inline Result run(const Options& options)
                 const Request request = requestFor(kind, seat, prices, pick, id);
                 // A state read the action needed first is tallied under its own address only.
                 const bool write = info(kind).writes && request.acts;
+                // Listed when sent: one the run ends before answering may still be recorded.
+                sentIds.push_back({id, nullptr});
                 bool answered = false;
                 for (bool again = false; !answered; again = true) {
                     const auto sent = std::chrono::steady_clock::now();
@@ -440,7 +442,8 @@ inline Result run(const Options& options)
                         over += ms > 2000 ? 1 : 0;
                         if (!options.emptyHandler && !settle(kind, request, seat, prices, pick, a.status, a.body))
                             ++unread;
-                        answeredIds.push_back({id, write && a.status == 200 ? info(kind).name : nullptr});
+                        if (write && a.status == 200)
+                            sentIds.back().acknowledgedKind = info(kind).name;
                         if (write) {
                             Tally& tally = byKind[info(kind).name];
                             ++(a.status == 200 ? tally.acknowledged : tally.refused);
@@ -536,7 +539,7 @@ inline Result run(const Options& options)
             auto ids = tx.query("SELECT request_id FROM request_records WHERE account_id = ?1", seats[c].player.accountId);
             while (ids.next())
                 recorded.insert(ids.text(0));
-            for (const auto& [name, gone] : goneOf(answeredOf[c], recorded, server::Gateway::kRecordsPerAccount)) {
+            for (const auto& [name, gone] : goneOf(sentOf[c], recorded, server::Gateway::kRecordsPerAccount)) {
                 result.byKind[name].letGo += gone.letGo;
                 result.byKind[name].missing += gone.missing;
             }

@@ -120,7 +120,7 @@ TEST(LoadRun, AWriteWhoseRecordTheCapLetGoIsNotLostAndOneMissingBeforeTheCapIs)
     const char* forge = "forge_craft";
     struct Case {
         const char* name;
-        std::vector<load::Answered> answered; // oldest first
+        std::vector<load::Sent> sent; // oldest first
         std::set<std::string> recorded;
         int64_t letGo;
         int64_t lost; // of a tally of the case's acknowledged writes
@@ -133,16 +133,18 @@ TEST(LoadRun, AWriteWhoseRecordTheCapLetGoIsNotLostAndOneMissingBeforeTheCapIs)
         {"reads and refusals are not writes to keep", {{"a", nullptr}, {"b", forge}, {"r", nullptr}, {"c", forge}},
          {"b", "c"}, 0, 0},
         {"a read between does not count as a later record", {{"a", forge}, {"r", nullptr}, {"c", forge}}, {"c"}, 0, 1},
+        {"one sent and never answered, but recorded, is a later record", {{"a", forge}, {"b", forge}, {"u", nullptr}},
+         {"b", "u"}, 1, 0},
     };
     for (const Case& c : cases) {
-        const std::map<std::string, load::Gone> gone = load::goneOf(c.answered, c.recorded, 2);
+        const std::map<std::string, load::Gone> gone = load::goneOf(c.sent, c.recorded, 2);
         load::Tally tally;
         if (gone.count(forge) != 0) {
             tally.letGo = gone.at(forge).letGo;
             tally.missing = gone.at(forge).missing;
         }
         EXPECT_EQ(tally.letGo, c.letGo) << c.name;
-        for (const load::Answered& a : c.answered)
+        for (const load::Sent& a : c.sent)
             tally.acknowledged += a.acknowledgedKind ? 1 : 0;
         EXPECT_EQ(tally.lost(), c.lost) << c.name;
         // A feature's table that counts fewer than were acknowledged: lost too.
